@@ -137,9 +137,10 @@ void TestForm5::windowAndControls()
 
     QCOMPARE(form->WebBrowser1->geometry(), QRect(-10, -16, 312, 287));
     QCOMPARE(form->WindowsMediaPlayer1->geometry(), QRect(0, 0, 302, 335));
-    // Sized to its text from its design corner, moved left only as far as the text needs.
+    // Sized to its text from its design corner, moved left only as far as the text needs to end
+    // 3 pixels inside the window.
     const QSize text = form->Label1->sizeHint();
-    QCOMPARE(form->Label1->geometry(), QRect(QPoint(qMin(216, 301 - text.width()), 304), text));
+    QCOMPARE(form->Label1->geometry(), QRect(QPoint(qMin(216, 301 - 3 - text.width()), 304), text));
     // Stacking from the top: ad panel, link label, player.
     const QObjectList& children = form->clientArea()->children();
     QVERIFY(children.indexOf(form->WebBrowser1) > children.indexOf(form->Label1));
