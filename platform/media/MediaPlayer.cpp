@@ -143,6 +143,7 @@ void MediaPlayer::buildControls()
     m_stop = makeButton(QStyle::SP_MediaStop, QStringLiteral("停止"));
     m_muteButton = makeButton(QStyle::SP_MediaVolume, QStringLiteral("静音"));
     m_volume = new QSlider(Qt::Horizontal, m_bar);
+    m_volume->setObjectName(QStringLiteral("volume"));
     m_volume->setRange(0, 100);
     m_volume->setValue(m_settings.volume);
     m_volume->setToolTip(QStringLiteral("音量"));
@@ -160,6 +161,7 @@ void MediaPlayer::buildControls()
         m_position->setFixedHeight(18);
         m_fullTop->addWidget(m_position, 1);
         m_time = new QLabel(m_bar);
+        m_time->setObjectName(QStringLiteral("time"));
         m_time->setFont(barTextFont());
         m_time->setPalette(p);
         m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
@@ -173,6 +175,7 @@ void MediaPlayer::buildControls()
         row->setContentsMargins(0, 1, 0, 1);
     }
     m_status = new QLabel(m_bar);
+    m_status->setObjectName(QStringLiteral("status"));
     m_status->setPalette(p);
     m_status->setFont(barTextFont());
     if (full)
