@@ -169,6 +169,11 @@ void TestSkin::windowLooksFinished()
     QWidget* shown = enter(state);
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
+    // Focus rings are part of the look: the window is the active one, as on a desktop.
+    if (!qobject_cast<QMenu*>(shown)) {
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+    }
 
     QList<skinaudit::Text> texts;
     if (auto* menu = qobject_cast<QMenu*>(shown)) {
