@@ -112,6 +112,10 @@ void Form1::createMenus()
     };
     Mnu1 = place(title(QStringLiteral("选项(&F)")), "Mnu1", {360, 60, 630, 180}, Unit::Twips);
     Mnu4 = place(title(QStringLiteral("帮助(&H)")), "Mnu4", {1260, 60, 630, 180}, Unit::Twips);
+    // A little wider and taller than the text (its top stays: the menus open from it), so the
+    // frame runs round the title, not through it.
+    for (QLabel* t : {static_cast<QLabel*>(Mnu1), static_cast<QLabel*>(Mnu4)})
+        t->setGeometry(t->geometry().adjusted(-4, 0, 4, 3));
     connect(Mnu1, &LinkLabel::MouseDown, this, &Form1::Mnu1_MouseDown);
     connect(Mnu4, &LinkLabel::Click, this, &Form1::Mnu4_Click);
     connect(Bd1, &Bd::Click, this, &Form1::ResetMenuTitles);

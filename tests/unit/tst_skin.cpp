@@ -189,8 +189,12 @@ void TestSkin::windowLooksFinished()
     QImage picture = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
     skinaudit::maskForeignContent(picture, shown);
     const QString name = QStringLiteral("%1@%2x.png").arg(state).arg(m_scale);
-    if (!m_shots.isEmpty())
+    if (!m_shots.isEmpty()) {
         picture.save(QDir(m_shots).filePath(name));
+        if (qobject_cast<QMenu*>(shown)) // the window under the open menu, its title framed
+            WindowRegistry::instance().find<Form1>()->grab().save(
+                QDir(m_shots).filePath(QStringLiteral("%1-window@%2x.png").arg(state).arg(m_scale)));
+    }
     if (auto* menu = qobject_cast<QMenu*>(shown))
         menu->close();
 
