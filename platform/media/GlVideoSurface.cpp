@@ -44,8 +44,13 @@ void GlVideoSurface::initializeGL()
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     m_context = std::make_unique<MpvRenderContext>(m_core, params, [this] {
-        if (m_context && *m_context && (mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME))
-            m_cleared = false;
+        if (!m_context || !*m_context)
+            return;
+        // The update may run queued work of the renderer, which wants its GL context.
+        makeCurrent();
+        if (mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME)
+            m_cleared = false; // a picture of the current stream: draw it
+        doneCurrent();
         update();
     });
 }

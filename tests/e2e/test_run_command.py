@@ -68,6 +68,13 @@ def check_identity(wid):
     check(sizes == ICON_SIZES, f"window icon sizes {sorted(sizes)}, expected {sorted(ICON_SIZES)}")
 
 
+def radio_table_value():
+    """The build folder's radio table (scripts/run points a demo build at the demo's own)."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+        match = re.search(r"^LUMIVO_RADIO_STREAMS_TSV:\w+=(.*)$", f.read(), re.M)
+    return match.group(1).strip() if match else None
+
+
 def grab_gray(x, y, width, height):
     display = os.environ.get("DISPLAY", ":99")
     return subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{width}x{height}",
@@ -116,6 +123,9 @@ def test():
         print("SKIP: the content server of this build is not on 127.0.0.1; scripts/run starts the player alone")
         return
     check(not serving(port), f"something already listens on 127.0.0.1:{port}")
+    # This build folder also builds the unit tests, which expect the radio table they were written
+    # for: it gets its own back afterwards (the next build compiles it in again).
+    radio_table = radio_table_value()
     sandbox = Sandbox()
     tmp = os.path.join(sandbox.root, "tmp")
     os.mkdir(tmp)
@@ -169,6 +179,9 @@ def test():
         if run:
             kill(run)
         sandbox.close()
+        if radio_table and radio_table_value() != radio_table:
+            subprocess.run(["cmake", f"-DLUMIVO_RADIO_STREAMS_TSV={radio_table}", BUILD], check=False,
+                           stdout=subprocess.DEVNULL)
 
 
 main(test, OUT)
