@@ -2,8 +2,11 @@
 // language: the process is set up as the player sets itself up, under the C and an English
 // locale, and a web view is pointed at a port nobody listens on.
 #include "ProcessSetup.h"
+#include "RenderPath.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -24,6 +27,9 @@ void TestWebLanguage::errorPageIsChinese()
     const quint16 closed = probe.serverPort();
     probe.close();
 
+    // As the player's web panels do: the scene graph in software where GL is.
+    if (chosenRenderPath() == RenderPath::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QWebEngineView view;
     view.resize(489, 361);
     view.show();
