@@ -45,6 +45,17 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The charset parameter of a Content-Type value; empty when none.
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    for (const QByteArray& parameter : contentType.split(';')) {
+        const QByteArray trimmed = parameter.trimmed();
+        if (trimmed.toLower().startsWith("charset="))
+            return trimmed.sliced(8).trimmed().replace('"', "");
+    }
+    return {};
+}
+
 bool isHttpScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -140,6 +151,7 @@ struct PlaylistResolver::State : QObject
             outcome.type = Outcome::Type::Playlist;
             outcome.url = m_url;
             outcome.candidates = {target};
+            outcome.entries = {{target}};
             outcome.detail = QStringLiteral("redirected to another scheme");
             finish(outcome);
             return;
@@ -218,7 +230,7 @@ struct PlaylistResolver::State : QObject
             notPlaylist();
             return;
         }
-        const playlist::Parsed parsed = playlist::parse(m_buffer, m_current);
+        const playlist::Parsed parsed = playlist::parse(m_buffer, m_current, charsetOf(m_fetch->header("Content-Type")));
         Outcome outcome;
         outcome.url = m_url;
         bool selfReference = false;
@@ -229,6 +241,11 @@ struct PlaylistResolver::State : QObject
                 selfReference = true;
             else
                 outcome.candidates.append(candidate);
+        }
+        for (QList<QUrl> entry : parsed.entries) {
+            entry.removeIf([this](const QUrl& url) { return m_visited.contains(url); });
+            if (!entry.isEmpty())
+                outcome.entries.append(entry);
         }
         if (outcome.candidates.isEmpty()) {
             if (selfReference)

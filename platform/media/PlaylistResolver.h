@@ -16,6 +16,9 @@ public:
         enum class Type { Stream, Playlist, Failed } type = Type::Failed;
         QUrl url;                // the URL looked at
         QList<QUrl> candidates;  // for Playlist: the streams to try in order
+        // For Playlist: the entries in order, each the list of its alternative streams (see
+        // playlist::Parsed::entries); addresses on the playlist's own redirect path left out.
+        QList<QList<QUrl>> entries;
         PlaybackFailure failure = PlaybackFailure::None;
         QString detail;          // for logs and tests
     };
