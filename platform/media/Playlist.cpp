@@ -86,8 +86,15 @@ QString decode(QByteArrayView bytes, QByteArrayView charset = {})
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    // Only when every byte reads cleanly as GB18030: in damaged text a stray high byte could
+    // otherwise take the ASCII letter after it into a Chinese character and spoil an address.
     QStringDecoder chinese("GB18030");
-    return chinese.isValid() ? QString(chinese.decode(bytes)) : text;
+    if (chinese.isValid()) {
+        QString chineseText = chinese.decode(bytes);
+        if (!chinese.hasError())
+            return chineseText;
+    }
+    return text;
 }
 
 bool isSpace(QChar c)
@@ -477,14 +484,17 @@ public:
             m_seen.insert(url);
             m_parsed.candidates.append(url);
         }
-        if (!m_entry.contains(url))
+        if (!m_entrySeen.contains(url)) {
+            m_entrySeen.insert(url);
             m_entry.append(url);
+        }
     }
     void add(QStringView raw) { add(raw, m_base); }
 
     // Ends the current entry: what follows is the next one.
     void endEntry()
     {
+        m_entrySeen.clear();
         if (!m_entry.isEmpty())
             m_parsed.entries.append(std::exchange(m_entry, {}));
     }
@@ -494,6 +504,7 @@ private:
     QUrl m_base;
     QSet<QUrl> m_seen; // a playlist near the size limit may hold tens of thousands of refs
     QList<QUrl> m_entry;
+    QSet<QUrl> m_entrySeen; // one entry may hold all the refs of a playlist
 };
 
 bool named(const Element& element, QStringView name)

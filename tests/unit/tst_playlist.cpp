@@ -308,6 +308,9 @@ void TestPlaylist::parseReadsDeclaredEncodings_data()
         << encoded("big5", asx("big5")) << QByteArray("iso-8859-1") << expected;
     QTest::newRow("undeclared, not utf-8: read as gb18030") << encoded("GB18030", bare) << QByteArray() << expected;
     QTest::newRow("undeclared utf-8") << bare.toUtf8() << QByteArray() << expected;
+    QTest::newRow("damaged bytes next to the address stay apart from it")
+        << QByteArray("<asx><title>\xC3\x28\xFF\xFE\xED\xA0\x80\xC3</title><ref href=\"") + bare.toUtf8().sliced(16)
+        << QByteArray() << expected;
     QTest::newRow("utf-16 declared, bytes are 8-bit") << asx("utf-16").toUtf8() << QByteArray() << expected;
     QTest::newRow("utf-16 with bom, declared utf-16") << utf16(asx("UTF-16"), false) << QByteArray() << expected;
     QTest::newRow("utf-16 big-endian with bom, answer says utf-8") << utf16(asx("UTF-16"), true) << QByteArray("utf-8") << expected;
