@@ -133,6 +133,9 @@ void Form1::createControls()
 
     TreeView1 = place(new TreeView(this), "TreeView1", {4, 44, 145, 465});
     connect(TreeView1, &TreeView::NodeClick, this, &Form1::TreeView1_NodeClick);
+    // The node with the keyboard focus or under the resting pointer is the likely next click.
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
+    connect(TreeView1, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
 
     Bd5 = place(strip(this), "Bd5", {152, 45, 7, 488});
     ImageB = place(skinImage(Bd5, "Image4"), "ImageB", {-60, 1740, 300, 750}, Unit::Twips);
@@ -244,6 +247,13 @@ void Form1::Form_Load()
         else
             nodes.Add(key, caption);
     });
+}
+
+void Form1::TreeView1_NodeSelect(const TreeNode& node)
+{
+    // Fetched ahead only: nothing plays until the click.
+    const QString* url = StreamTable::find(node.Key);
+    wmp1->prefetch(url ? *url : QString());
 }
 
 void Form1::TreeView1_NodeClick(const TreeNode& node)

@@ -61,6 +61,9 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
     auto* output = dynamic_cast<VideoOutput*>(made.get());
     m_session = new PlaybackSession(std::move(made), this);
     m_session->setAutoStart(m_settings.autoStart);
+    m_prefetchDwell.setSingleShot(true);
+    m_prefetchDwell.setInterval(PrefetchDwellMs);
+    connect(&m_prefetchDwell, &QTimer::timeout, this, [this] { m_session->prefetch(m_prefetchUrl); });
 
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -321,4 +324,17 @@ bool MediaPlayer::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MediaPlayer::prefetch(const QString& url)
+{
+    if (url == m_prefetchUrl && (m_prefetchDwell.isActive() || url.isEmpty()))
+        return;
+    m_prefetchUrl = url;
+    if (url.isEmpty()) {
+        m_prefetchDwell.stop();
+        m_session->prefetch(QString());
+        return;
+    }
+    m_prefetchDwell.start();
 }

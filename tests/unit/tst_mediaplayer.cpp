@@ -56,6 +56,7 @@ private Q_SLOTS:
     void badPlaylistsReportAndNextClickWorks_data();
     void badPlaylistsReportAndNextClickWorks();
     void rapidClicksOnlyLastPlays();
+    void selectedChannelIsFetchedAheadAndNeverPlays();
     void streamStoppingMidPlayIsReported();
     void mouseEventsComeFromVideoAreaOnly();
     void fullBarShowsPositionAndSeeks();
@@ -203,6 +204,29 @@ void TestMediaPlayer::playlistCandidatesTriedInOrder()
     Q_EMIT engine->openFailed(PlaybackFailure::NotAStream, {});
     QCOMPARE(m_player->stage(), PlaybackStage::Failed);
     QCOMPARE(m_player->statusText(), QStringLiteral("错误：不是可播放的媒体流"));
+}
+
+// The selection passes over one channel and rests on another: only the second is fetched, nothing
+// plays, and the click on it asks the server for nothing more before the stream.
+void TestMediaPlayer::selectedChannelIsFetchedAheadAndNeverPlays()
+{
+    m_server->route("/asx/cctv/cctv1.asx", LocalHttpServer::Response::data(asx({"/one.ts"}), "video/x-ms-asf"));
+    m_server->route("/asx/cctv/cctv2.asx", LocalHttpServer::Response::data(asx({"/two.ts"}), "video/x-ms-asf"));
+    m_server->route("/two.ts", LocalHttpServer::Response::generated(4 << 20, "video/mp2t"));
+    makePlayer();
+    FakePlaybackEngine* engine = m_engines->last();
+    m_player->prefetch(m_server->url("/asx/cctv/cctv1.asx"));
+    m_player->prefetch(m_server->url("/asx/cctv/cctv2.asx"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/asx/cctv/cctv2.asx"), 1, 5000);
+    QTest::qWait(2 * MediaPlayer::PrefetchDwellMs);
+    QCOMPARE(m_server->requestCount("/asx/cctv/cctv1.asx"), 0);
+    QCOMPARE(m_player->stage(), PlaybackStage::Idle);
+    QVERIFY(engine->opened.isEmpty());
+
+    m_player->setURL(m_server->url("/asx/cctv/cctv2.asx"));
+    QTRY_COMPARE_WITH_TIMEOUT(engine->opened.size(), 1, 5000);
+    QCOMPARE(engine->opened[0], QUrl(m_server->url("/two.ts")));
+    QCOMPARE(m_server->requestCount("/asx/cctv/cctv2.asx"), 1);
 }
 
 void TestMediaPlayer::badPlaylistsReportAndNextClickWorks_data()
