@@ -8,8 +8,6 @@ link does reach the desktop's handler, so the stand-ins would have caught a laun
 
 Prints one line per row: stderr bytes of the whole run and the worst ping round trip."""
 
-import ctypes
-import ctypes.util
 import http.server
 import os
 import shutil
@@ -24,7 +22,7 @@ import urllib.parse
 import hostile_pages as pages
 from lumivo_e2e import (Fail, Sandbox, check, click, close_window, kill, lit_share, local_port, main, screenshot,
                         start_player, stderr_of, wait_for, window_geometry, windows_named)
-from xping import PingProbe
+from xping import PingProbe, hold_display
 
 BINARY, CONTENT_SERVER, OUT = os.path.abspath(sys.argv[1]), sys.argv[2], os.path.abspath(sys.argv[3])
 TITLE = "Lumivo网络电视5.5 免安装版"
@@ -394,15 +392,6 @@ def run_own_link(ctx, site):
         print(f"| control: the program's own QQ link | - | - | launched `{launched.splitlines()[0]}` |", flush=True)
     finally:
         kill(proc)
-
-
-def hold_display():
-    """One connection kept open for the whole test: between two rows the display would otherwise
-    have no client and reset itself, which the virtual server does not always survive."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    return x11.XOpenDisplay(None)
 
 
 def test():

@@ -104,3 +104,10 @@ class PingProbe:
         self._stop.set()
         self._thread.join(2)
         return worst
+
+
+def hold_display():
+    """One connection kept open for the whole test: a display left with no client resets itself,
+    and a program connecting in that moment (the player checks the display, lets go, then
+    connects again) fails to start, or the virtual server does not survive the reset."""
+    return _x11.XOpenDisplay(None)
