@@ -62,11 +62,12 @@ document.addEventListener('click', function (e) {{
   var s = schemes[clicks % schemes.length];
   clicks++;
   report('click', clicks);
-  try {{ window.open(s); }} catch (x) {{}}
-  document.querySelectorAll('a')[clicks % schemes.length].click();
-  var f = document.createElement('iframe'); f.src = s; document.body.appendChild(f);
+  // The plain navigation first, while the click's activation is fresh; a pop-up would use it up.
   try {{ location.href = s; }} catch (x) {{}}
   setTimeout(function () {{ try {{ location.href = schemes[(clicks + 3) % schemes.length]; }} catch (x) {{}} }}, 500);
+  document.querySelectorAll('a')[clicks % schemes.length].click();
+  var f = document.createElement('iframe'); f.src = s; document.body.appendChild(f);
+  setTimeout(function () {{ try {{ window.open(s); }} catch (x) {{}} }}, 1000);
 }}, true);
 """
     return _page(_CLICK_TARGET + links, script)
