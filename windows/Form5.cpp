@@ -77,7 +77,9 @@ Form5::Form5(QWidget* parent) : Form(parent)
     createControls();
     setClientSize(QSize(ClientWidth, ClientHeight));
     setFixedBorder(/*minimizeButton=*/false, /*maximizeButton=*/false);
-    m_mpris = new MprisPlayer(WindowsMediaPlayer1, QStringLiteral("Lumivo网络收音机"), this);
+    m_mpris = new MprisPlayer(WindowsMediaPlayer1, MprisPlayer::Role::Radio, QStringLiteral("Lumivo网络收音机"), this);
+    // The desktop's media controls bring the radio back the way a double-click on its icon does.
+    connect(m_mpris, &MprisPlayer::raiseRequested, this, &Form5::showFromTray);
 
     menus::install(this, m_menus, actionRows());
 }
@@ -178,7 +180,7 @@ void Form5::Station_Click(const QString& key)
     if (!url)
         return;
     WindowsMediaPlayer1->setURL(*url);
-    m_mpris->setTitle(RadioStationTable::table().row(key)->caption);
+    m_mpris->setCaption(RadioStationTable::table().row(key)->caption);
 }
 
 void Form5::zxh_Click()
@@ -207,6 +209,11 @@ void Form5::Form_MouseMove(int Button, int Shift, float X, float Y)
     const int message = units::roundCoordinate(X / units::TwipsPerPixel);
     if (message != int(notifyicon::WM_LBUTTONDBLCLK))
         return;
+    showFromTray();
+}
+
+void Form5::showFromTray()
+{
     show();
     raise();
     activateWindow();

@@ -15,6 +15,38 @@ namespace {
 
 constexpr int kBarHeight = 26;
 
+// The status line: one line that ends in "…" where the bar is too narrow for the whole text (a
+// long now-playing title), which the tooltip then shows whole.
+class StatusLine : public QLabel
+{
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, contentsRect().width()))); }
+
+    QString m_full;
+};
+
 } // namespace
 
 MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(parent), m_settings(settings)
@@ -48,6 +80,7 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
         Q_EMIT stageChanged(stage);
     });
     connect(m_session, &PlaybackSession::pausedChanged, this, &MediaPlayer::updateControls);
+    connect(m_session, &PlaybackSession::streamTitleChanged, this, &MediaPlayer::showStage);
     connect(m_session, &PlaybackSession::firstFrame, this, &MediaPlayer::firstFrame);
     showStage();
 }
@@ -99,10 +132,7 @@ void MediaPlayer::buildControls()
         connect(m_position, &QSlider::sliderReleased, this, [this] { engine()->seek(m_position->value()); });
         connect(engine(), &PlaybackEngine::positionChanged, this, &MediaPlayer::showPosition);
     }
-    m_status = new QLabel(m_bar);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setMinimumWidth(0);
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status = new StatusLine(m_bar);
     row->addWidget(m_status, 1);
 
     connect(m_playPause, &QToolButton::clicked, m_session, &PlaybackSession::togglePause);
@@ -120,8 +150,7 @@ void MediaPlayer::setVolume(int volume) { m_volume->setValue(qBound(0, volume, 1
 
 void MediaPlayer::showStage()
 {
-    m_status->setText(statusText());
-    m_status->setToolTip(m_status->text());
+    static_cast<StatusLine*>(m_status)->setFullText(statusText());
     updateControls();
 }
 

@@ -4,6 +4,7 @@
 #include "MpvNames.h"
 #include "RenderPath.h"
 #include "SoftwareVideoSurface.h"
+#include "StreamTitle.h"
 
 #include <mpv/client.h>
 
@@ -45,6 +46,7 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
     mpv_observe_property(h, mpvnames::ObsBufferingState, mpvnames::CacheBufferingState, MPV_FORMAT_INT64);
     mpv_observe_property(h, mpvnames::ObsTimePos, mpvnames::TimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, mpvnames::ObsDuration, mpvnames::Duration, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, mpvnames::ObsIcyTitle, mpvnames::IcyTitle, MPV_FORMAT_STRING);
     // Called on an engine thread: only queue one drain on the GUI thread.
     mpv_set_wakeup_callback(
         h,
@@ -233,6 +235,11 @@ void MpvEngine::handleEvent(const mpv_event& event)
             m_loaded = true;
             Q_EMIT connected();
             Q_EMIT buffering(0);
+            // A title the stream named before it counted as loaded was not reported then.
+            if (char* title = mpv_get_property_string(m_core->handle(), mpvnames::IcyTitle)) {
+                reportTitle(title);
+                mpv_free(title);
+            }
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -272,6 +279,8 @@ void MpvEngine::handleEvent(const mpv_event& event)
             m_duration = *static_cast<double*>(prop->data);
         else if (event.reply_userdata == mpvnames::ObsTimePos && !m_finished && m_playing)
             Q_EMIT positionChanged(*static_cast<double*>(prop->data), m_duration);
+        else if (event.reply_userdata == mpvnames::ObsIcyTitle)
+            reportTitle(*static_cast<char**>(prop->data));
         else if (event.reply_userdata == mpvnames::ObsPause)
             Q_EMIT pausedChanged(*static_cast<int*>(prop->data) != 0);
         else if (event.reply_userdata == mpvnames::ObsBufferingState && !m_finished && m_loaded
@@ -287,6 +296,13 @@ void MpvEngine::handleEvent(const mpv_event& event)
     default:
         break;
     }
+}
+
+void MpvEngine::reportTitle(const char* raw)
+{
+    // Only the loaded stream names the title: an earlier one's may still be on its way.
+    if (!m_finished && m_loaded)
+        Q_EMIT titleChanged(streamtitle::fromNetwork(raw));
 }
 
 void MpvEngine::reasonDelayElapsed()

@@ -55,6 +55,7 @@ private:
     void reasonDelayElapsed();
     void setFlag(const char* name, bool value);
     void abortLookup();
+    void reportTitle(const char* raw);
 
     std::shared_ptr<MpvCore> m_core;
     Settings m_settings;

@@ -12,8 +12,10 @@ inline constexpr char PausedForCache[] = "paused-for-cache";
 inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";
 inline constexpr char Duration[] = "duration";
+// The now-playing title an internet radio sends in its stream (StreamTitle).
+inline constexpr char IcyTitle[] = "metadata/by-key/icy-title";
 
 // Observation ids.
-enum Observed : unsigned long long { ObsPause = 1, ObsPausedForCache, ObsBufferingState, ObsTimePos, ObsDuration };
+enum Observed : unsigned long long { ObsPause = 1, ObsPausedForCache, ObsBufferingState, ObsTimePos, ObsDuration, ObsIcyTitle };
 
 } // namespace mpvnames

@@ -272,7 +272,7 @@ void TestForm5::stationClicks()
     QCOMPARE(engine()->opened, expected);
     QCOMPARE(form->WindowsMediaPlayer1->URL(), lastUrl);
     // The media keys' title is the station that plays.
-    QCOMPARE(form->mediaKeys()->title(), lastCaption);
+    QCOMPARE(form->mediaKeys()->caption(), lastCaption);
     QCOMPARE(form->WindowsMediaPlayer1->stage(), lastUrl.isEmpty() ? PlaybackStage::Idle : PlaybackStage::Connecting);
     if (clicks == QStringList{"gjdtxwpd0", "cngjdtwl9"})
         QCOMPARE(expected[0], expected[1]);
