@@ -166,6 +166,8 @@ void Form5::createControls()
     // The caption is wider than the design allowed for: keep it whole inside the window.
     if (Label1->x() + Label1->width() > ClientWidth)
         Label1->move(ClientWidth - Label1->width(), Label1->y());
+    // The link lies over the right end of the player's status line: the text stops short of it.
+    WindowsMediaPlayer1->setStatusLineRightMargin(WindowsMediaPlayer1->width() - Label1->x() + 4);
 
     // The negative offsets keep the page's own margins out of view.
     WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {-150, -240, 4680, 4305}, Unit::Twips);

@@ -10,10 +10,14 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kBarHeight = 26;
+// The full bar's status line has a row of its own under the transport: beside the controls of a
+// narrow player it would get no room at all.
+constexpr int kStatusRowHeight = 18;
 
 // The status line: one line that ends in "…" where the bar is too narrow for the whole text (a
 // long now-playing title), which the tooltip then shows whole.
@@ -33,6 +37,12 @@ public:
         elide();
     }
     QString fullText() const { return m_full; }
+    // Room kept free at the right end (the label's margins belong to its frame, which resets them).
+    void setRightReserve(int pixels)
+    {
+        m_rightReserve = qMax(0, pixels);
+        elide();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -42,9 +52,14 @@ protected:
     }
 
 private:
-    void elide() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, contentsRect().width()))); }
+    void elide()
+    {
+        const int room = contentsRect().width() - qMax(0, indent()) - m_rightReserve;
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room)));
+    }
 
     QString m_full;
+    int m_rightReserve = 0;
 };
 
 } // namespace
@@ -98,9 +113,13 @@ void MediaPlayer::buildControls()
     p.setColor(QPalette::WindowText, QColor(0x1c, 0x2a, 0x3e));
     p.setColor(QPalette::ButtonText, QColor(0x1c, 0x2a, 0x3e));
     m_bar->setPalette(p);
-    auto* row = new QHBoxLayout(m_bar);
+    auto* column = new QVBoxLayout(m_bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 1, 4, 1);
     row->setSpacing(2);
+    column->addLayout(row);
 
     const auto makeButton = [this, row](QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(m_bar);
@@ -133,7 +152,13 @@ void MediaPlayer::buildControls()
         connect(engine(), &PlaybackEngine::positionChanged, this, &MediaPlayer::showPosition);
     }
     m_status = new StatusLine(m_bar);
-    row->addWidget(m_status, 1);
+    if (m_settings.uiMode == UiMode::Full) {
+        m_status->setIndent(6);
+        m_status->setFixedHeight(kStatusRowHeight);
+        column->addWidget(m_status);
+    } else {
+        row->addWidget(m_status, 1);
+    }
 
     connect(m_playPause, &QToolButton::clicked, m_session, &PlaybackSession::togglePause);
     connect(m_stop, &QToolButton::clicked, m_session, &PlaybackSession::stop);
@@ -145,6 +170,8 @@ void MediaPlayer::buildControls()
 }
 
 int MediaPlayer::volume() const { return m_volume->value(); }
+
+void MediaPlayer::setStatusLineRightMargin(int pixels) { static_cast<StatusLine*>(m_status)->setRightReserve(pixels); }
 
 void MediaPlayer::setVolume(int volume) { m_volume->setValue(qBound(0, volume, 100)); }
 
@@ -180,7 +207,7 @@ void MediaPlayer::resizeEvent(QResizeEvent* event)
 
 void MediaPlayer::layoutChildren()
 {
-    const int bar = qMin(kBarHeight, height());
+    const int bar = qMin(kBarHeight + (m_settings.uiMode == UiMode::Full ? kStatusRowHeight : 0), height());
     m_video->setGeometry(0, 0, width(), height() - bar);
     m_bar->setGeometry(0, height() - bar, width(), bar);
 }

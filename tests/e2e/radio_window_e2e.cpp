@@ -104,7 +104,9 @@ int main(int argc, char** argv)
                     .arg(position)
                     .arg(form->WindowsMediaPlayer1->statusText()));
         } else if (command == u"quit") {
-            QCoreApplication::quit();
+            // Not quit(): that first asks every window to close, and the main window keeps its
+            // close box for its own unload.
+            QCoreApplication::exit(0);
         } else if (!command.isEmpty()) {
             say(QStringLiteral("unknown %1").arg(command));
         }

@@ -6,6 +6,7 @@
 #include "Form1.h"
 #include "LumivoBuildValues.h"
 #include "MediaPlayer.h"
+#include "MprisPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingWebPage.h"
 #include "SkinLabel.h"
@@ -166,9 +167,12 @@ void TestForm1::nodeClickPlaysChannelsOnly()
     if (url.isEmpty()) {
         QCOMPARE(form->wmp1->URL(), before);
         QVERIFY(stages.isEmpty());
+        QVERIFY(form->mediaKeys()->caption().isEmpty());
         return;
     }
     QCOMPARE(form->wmp1->URL(), url);
+    // The desktop's media controls name the channel that plays.
+    QCOMPARE(form->mediaKeys()->caption(), item->text(0));
     // The same channel again opens it anew.
     const auto connecting = [&stages] {
         int n = 0;
