@@ -11,6 +11,7 @@
 //   tvstate         "tvstate stage=N paused=0|1 volume=N"
 //   quit            unload every window and end
 // When the radio window is on screen: "ready zxh X Y", the screen point of the bar's 最小化 item.
+#include "DisplayPlatform.h"
 #include "Form1.h"
 #include "Form5.h"
 #include "MediaPlayer.h"
@@ -44,8 +45,11 @@ void say(const QString& line)
 
 int main(int argc, char** argv)
 {
+    // Started as the program starts: in a Wayland session, through Xwayland.
+    displayplatform::preferX11InWaylandSession();
     processsetup::beforeApplication();
     QApplication app(argc, argv);
+    displayplatform::forgetChoice();
     QApplication::setQuitOnLastWindowClosed(false);
     processsetup::afterApplication();
 

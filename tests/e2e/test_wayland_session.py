@@ -1,10 +1,12 @@
 """The player in a Wayland session: a headless weston compositor with Xwayland, WAYLAND_DISPLAY
 and XDG_SESSION_TYPE=wayland set and no platform chosen by the user. The program must run as an X
 client of the session's X server (its windows place themselves, which a native Wayland client may
-not), show the main window there, and play a channel: the TV player, seen over MPRIS, plays the
-local test stream. Runs on a session bus of its own.
+not) and show the main window there, with its ad page. A headless compositor has no input devices
+to click a channel with, so the windows' test host, started the same way, then plays a channel in
+the main window: the TV player, seen over MPRIS, plays the local test stream. Runs on a session bus
+of its own.
 
-    test_wayland_session.py BINARY CONTENT_TREE CONTENT_SERVER OUT_DIR
+    test_wayland_session.py BINARY HOST_BINARY CONTENT_TREE CONTENT_SERVER OUT_DIR
 """
 
 import os
@@ -15,10 +17,12 @@ import sys
 import tempfile
 import time
 
+from host_program import Program
 from lumivo_e2e import (Fail, Sandbox, StaticServer, check, kill, local_port, main, make_test_stream, start_player,
                         wait_for)
 
-BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
+BINARY, HOST, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:6]
+PLAYING = 3  # PlaybackStage::Playing
 TITLE = "Lumivo网络电视5.5 免安装版"
 
 
@@ -83,7 +87,7 @@ def test():
     server = StaticServer(site, port)
     sandbox = Sandbox()
     weston = Weston(sandbox.runtime)
-    player = None
+    player = host = None
     try:
         env = sandbox.env()
         env.update(WAYLAND_DISPLAY=weston.socket, XDG_SESSION_TYPE="wayland", DISPLAY=weston.display,
@@ -99,22 +103,34 @@ def test():
         check("1x1" not in geometry, f"the main window has no size: {geometry}")
         wait_for(lambda: "/ad/ad.html" in server.requests, 30, "the ad page request")
         check(player.poll() is None, "the player ended")
+        # Its TV player is on the desktop's media controls.
+        listed = lambda: subprocess.run(["playerctl", "-l"], capture_output=True, text=True, timeout=20).stdout.split()
+        wait_for(lambda: f"lumivo.tv.instance{player.pid}" in listed(), 20, "the program's TV player over MPRIS")
 
-        # A channel: the keyboard into the tree (first row, right to open, down, Enter).
-        weston.x("xdotool", "windowactivate", "--sync", wid)
-        time.sleep(1)
-        for key in ("Home", "Right", "Down", "Return"):
-            weston.x("xdotool", "key", "--window", wid, key)
-            time.sleep(0.3)
-        wait_for(lambda: "/stream/test.ts" in server.requests, 30, "the stream request")
-        tv = f"lumivo.tv.instance{player.pid}"
-        wait_for(lambda: playerctl(tv, "status") == "Playing", 30, "the TV player playing, over MPRIS")
-        print(f"MPRIS {tv}: {playerctl(tv, 'status')}, {playerctl(tv, 'metadata', 'title')}", flush=True)
         kill(player)
         check(player.returncode in (0, -15), f"the player ended with {player.returncode}")
+
+        # The same session, the windows' host: the main window plays a channel.
+        host = start_player(HOST, env, interactive=True)
+        program = Program(host)
+        program.expect("ready ", 60)
+        program.send("tv")
+        program.expect("tv ready", 60)
+        check(weston.x("xdotool", "search", "--onlyvisible", "--pid", str(host.pid), "--name", f"^{TITLE}$").split(),
+              "the host's main window is not on Xwayland")
+        program.send(f"tvplay http://127.0.0.1:{port}/stream/test.ts|CCTV-1综合")
+        wait_for(lambda: "/stream/test.ts" in server.requests, 30, "the stream request")
+        tv = f"lumivo.tv.instance{host.pid}"
+        wait_for(lambda: playerctl(tv, "status") == "Playing", 30, "the TV player playing, over MPRIS")
+        wait_for(lambda: program.tv_state()["stage"] == PLAYING, 10, "the TV player's stage Playing")
+        print(f"MPRIS {tv}: {playerctl(tv, 'status')}, {playerctl(tv, 'metadata', 'title')}", flush=True)
+        program.send("quit")
+        host.wait(20)
+        check(host.returncode == 0, f"the host ended with {host.returncode}")
     finally:
-        if player:
-            kill(player)
+        for proc in (player, host):
+            if proc:
+                kill(proc)
         weston.close()
         server.close()
         sandbox.close()
