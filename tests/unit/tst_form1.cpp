@@ -33,6 +33,7 @@ private Q_SLOTS:
     void linkLabels();
     void nodeClickPlaysChannelsOnly_data();
     void nodeClickPlaysChannelsOnly();
+    void desktopRaiseRestores();
 
 private:
     WindowFixture* m_fixture = nullptr;
@@ -233,6 +234,19 @@ void TestForm1::linkLabels()
         QVERIFY(WindowRegistry::instance().find(target));
     // The sponsor line opens the home page without the "/" the help menu adds.
     QCOMPARE(weblinks::homePageBare() + u'/', weblinks::homePage());
+}
+
+void TestForm1::desktopRaiseRestores()
+{
+    Form1* form = WindowRegistry::instance().show<Form1>();
+    QVERIFY(form->mediaKeys());
+    form->showMinimized();
+    QTRY_VERIFY(form->isMinimized());
+    // A media widget's Raise: the window comes back from the taskbar, unchanged otherwise.
+    form->mediaKeys()->raise();
+    QTRY_VERIFY(!form->isMinimized());
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_pages->allLoads.size(), 1);
 }
 
 QTEST_MAIN(TestForm1)
