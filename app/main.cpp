@@ -1,5 +1,6 @@
 #include "DesktopHostServices.h"
 #include "DesktopNotifyArea.h"
+#include "DisplayPlatform.h"
 #include "Form1.h"
 #include "PreviousInstance.h"
 #include "ProcessSetup.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     processsetup::limitAllocatorArenas();
+    displayplatform::preferX11InWaylandSession();
     if (const QString problem = processsetup::displayProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "lumivo: Lumivo网络电视无法启动：%s\n", problem.toLocal8Bit().constData());
         return 1;
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     // The program takes no command line: only the program name reaches the toolkit.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
+    displayplatform::forgetChoice();
     QApplication::setQuitOnLastWindowClosed(false);
     processsetup::afterApplication();
     quitsignals::listen(&app);

@@ -9,6 +9,7 @@
 #include "LumivoBuildValues.h"
 #include "MediaPlayer.h"
 #include "MenuBuilder.h"
+#include "MprisPlayer.h"
 #include "PinyinInitials.h"
 #include "PlayerKeys.h"
 #include "Placement.h"
@@ -227,6 +228,14 @@ void Form1::Form_Load()
     }
 
     m_alwaysOnTop = false;
+    // On the desktop's media controls beside the radio's player; goes with the player.
+    m_mediaKeys = new MprisPlayer(wmp1, MprisPlayer::Role::Tv, QStringLiteral("Lumivo网络电视"), wmp1);
+    connect(m_mediaKeys, &MprisPlayer::raiseRequested, this, [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
 
     ImageB->hide();
     PtA->hide();
@@ -259,6 +268,9 @@ void Form1::TreeView1_NodeSelect(const TreeNode& node)
 void Form1::TreeView1_NodeClick(const TreeNode& node)
 {
     // Categories, regions and channels without a stream leave the player as it is.
-    if (const QString* url = StreamTable::find(node.Key))
+    if (const QString* url = StreamTable::find(node.Key)) {
         wmp1->setURL(*url);
+        if (m_mediaKeys)
+            m_mediaKeys->setCaption(node.Text);
+    }
 }

@@ -6,6 +6,7 @@ class BrowserControl;
 class EdgeAlignment;
 class LinkLabel;
 class MediaPlayer;
+class MprisPlayer;
 class PlayerKeys;
 class QLabel;
 class QMenu;
@@ -82,6 +83,8 @@ public:
     QMenu* MnuHelp = nullptr;
 
     bool alwaysOnTop() const { return m_alwaysOnTop; }
+    // The TV player as the desktop's media controls see it, once the window has loaded.
+    MprisPlayer* mediaKeys() const { return m_mediaKeys; }
 
     // Menus and view switches (Form1Menus.cpp).
     void ResetMenuTitles();
@@ -152,4 +155,5 @@ private:
     EdgeAlignment* m_edges = nullptr;
     ResizeGrips* m_grips = nullptr;
     bool m_alwaysOnTop = false;
+    MprisPlayer* m_mediaKeys = nullptr;
 };

@@ -80,7 +80,9 @@ Form5::Form5(QWidget* parent) : Form(parent)
     createControls();
     setClientSize(QSize(ClientWidth, ClientHeight));
     setFixedBorder(/*minimizeButton=*/false, /*maximizeButton=*/false);
-    m_mpris = new MprisPlayer(WindowsMediaPlayer1, QStringLiteral("Lumivo网络收音机"), this);
+    m_mpris = new MprisPlayer(WindowsMediaPlayer1, MprisPlayer::Role::Radio, QStringLiteral("Lumivo网络收音机"), this);
+    // The desktop's media controls bring the radio back the way a double-click on its icon does.
+    connect(m_mpris, &MprisPlayer::raiseRequested, this, &Form5::showFromTray);
 
     menus::install(this, m_menus, actionRows());
 }
@@ -167,6 +169,8 @@ void Form5::createControls()
     // The caption is wider than the design allowed for: keep it whole inside the window.
     if (Label1->x() + Label1->width() > ClientWidth - 3)
         Label1->move(ClientWidth - 3 - Label1->width(), Label1->y());
+    // The link lies over the right end of the player's status line: the text stops short of it.
+    WindowsMediaPlayer1->setStatusLineRightMargin(WindowsMediaPlayer1->width() - Label1->x() + 4);
 
     // The negative offsets keep the page's own margins out of view.
     WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {-150, -240, 4680, 4305}, Unit::Twips);
@@ -181,7 +185,7 @@ void Form5::Station_Click(const QString& key)
     if (!url)
         return;
     WindowsMediaPlayer1->setURL(*url);
-    m_mpris->setTitle(RadioStationTable::table().row(key)->caption);
+    m_mpris->setCaption(RadioStationTable::table().row(key)->caption);
 }
 
 void Form5::zxh_Click()
@@ -210,6 +214,11 @@ void Form5::Form_MouseMove(int Button, int Shift, float X, float Y)
     const int message = units::roundCoordinate(X / units::TwipsPerPixel);
     if (message != int(notifyicon::WM_LBUTTONDBLCLK))
         return;
+    showFromTray();
+}
+
+void Form5::showFromTray()
+{
     show();
     raise();
     activateWindow();

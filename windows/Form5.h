@@ -41,6 +41,8 @@ public:
     void zxh_Click();
     // Mouse moves over the window surface; the notification area's callbacks arrive this way.
     void Form_MouseMove(int Button, int Shift, float X, float Y);
+    // Back on screen from the notification area (the icon's double-click, the desktop's Raise).
+    void showFromTray();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

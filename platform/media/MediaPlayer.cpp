@@ -53,6 +53,49 @@ QFont barTextFont()
     return font;
 }
 
+// The status line: one line that ends in "…" where the bar is too narrow for the whole text (a
+// long now-playing title), which the tooltip then shows whole.
+class StatusLine : public QLabel
+{
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(0);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+    QString fullText() const { return m_full; }
+    // Room kept free at the right end (the label's margins belong to its frame, which resets them).
+    void setRightReserve(int pixels)
+    {
+        m_rightReserve = qMax(0, pixels);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const int room = contentsRect().width() - qMax(0, indent()) - m_rightReserve;
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, room)));
+    }
+
+    QString m_full;
+    int m_rightReserve = 0;
+};
+
 } // namespace
 
 MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(parent), m_settings(settings)
@@ -91,6 +134,7 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
         Q_EMIT stageChanged(stage);
     });
     connect(m_session, &PlaybackSession::pausedChanged, this, &MediaPlayer::updateControls);
+    connect(m_session, &PlaybackSession::streamTitleChanged, this, &MediaPlayer::showStage);
     connect(m_session, &PlaybackSession::firstFrame, this, &MediaPlayer::firstFrame);
     showStage();
 }
@@ -180,19 +224,16 @@ void MediaPlayer::buildControls()
         m_fullTop->setContentsMargins(0, 0, 0, 0);
         row->setContentsMargins(0, 1, 0, 1);
     }
-    m_status = new QLabel(m_bar);
+    m_status = new StatusLine(m_bar);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setPalette(p);
     m_status->setFont(barTextFont());
-    if (full)
+    if (full) {
         m_status->setFixedHeight(15);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setMinimumWidth(0);
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    if (full)
         m_fullRows->addWidget(m_status);
-    else
+    } else {
         row->addWidget(m_status, 1);
+    }
 
     connect(m_playPause, &QToolButton::clicked, m_session, &PlaybackSession::togglePause);
     connect(m_stop, &QToolButton::clicked, m_session, &PlaybackSession::stop);
@@ -205,12 +246,13 @@ void MediaPlayer::buildControls()
 
 int MediaPlayer::volume() const { return m_volume->value(); }
 
+void MediaPlayer::setStatusLineRightMargin(int pixels) { static_cast<StatusLine*>(m_status)->setRightReserve(pixels); }
+
 void MediaPlayer::setVolume(int volume) { m_volume->setValue(qBound(0, volume, 100)); }
 
 void MediaPlayer::showStage()
 {
-    m_status->setText(statusText());
-    m_status->setToolTip(m_status->text());
+    static_cast<StatusLine*>(m_status)->setFullText(statusText());
     // A time belongs to a stream that plays: none once it has ended or failed.
     const PlaybackStage stage = m_session->stage();
     if (m_time && (stage == PlaybackStage::Idle || stage == PlaybackStage::Stopped || stage == PlaybackStage::Failed)) {

@@ -66,6 +66,10 @@ public:
     PlaybackSession* session() const { return m_session; }
     PlaybackEngine* engine() const { return m_session->engine(); }
 
+    // Room at the right end of the status line that the host window covers with a control of its
+    // own; the text ends in "…" before it.
+    void setStatusLineRightMargin(int pixels);
+
     // Bounds for playlists fetched by this control.
     void setResolverLimits(const PlaylistResolver::Limits& limits) { m_session->setResolverLimits(limits); }
 

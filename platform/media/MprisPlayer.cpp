@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
@@ -34,19 +36,21 @@ class RootAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanRaise READ canRaise)
     Q_PROPERTY(bool HasTrackList READ hasTrackList)
     Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 public:
     explicit RootAdaptor(MprisPlayer* owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
     bool canQuit() const { return false; }
-    bool canRaise() const { return false; }
+    bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return m_owner->identity(); }
+    QString desktopEntry() const { return QString::fromLatin1(MprisPlayer::DesktopEntry); }
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 
 public Q_SLOTS:
-    void Raise() {}
+    void Raise() { m_owner->raise(); }
     void Quit() {}
 
 private:
@@ -74,7 +78,7 @@ public:
     explicit PlayerAdaptor(MprisPlayer* owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
     QString playbackStatus() const { return m_owner->playbackStatus(); }
     double rate() const { return 1.0; }
-    void setRate(double) {} // live radio plays at its own pace
+    void setRate(double) {} // live streams play at their own pace
     QVariantMap metadata() const { return m_owner->metadata(); }
     double volume() const { return m_owner->volume(); }
     void setVolume(double v) { m_owner->setVolume(v); }
@@ -87,7 +91,7 @@ public Q_SLOTS:
     void Play() { m_owner->play(); }
     void Pause() { m_owner->pause(); }
     void Stop() { m_owner->stop(); }
-    // Stations are chosen from the window's menu; the rest of the interface has nothing to do.
+    // Stations and channels are chosen in the window; the rest of the interface has nothing to do.
     void Next() {}
     void Previous() {}
     void Seek(qlonglong) {}
@@ -103,17 +107,22 @@ private:
 
 } // namespace
 
-MprisPlayer::MprisPlayer(MediaPlayer* player, const QString& identity, QObject* parent)
-    : QObject(parent), m_player(player), m_identity(identity)
+MprisPlayer::MprisPlayer(MediaPlayer* player, Role role, const QString& identity, QObject* parent)
+    : QObject(parent), m_player(player), m_role(role), m_identity(identity)
 {
     if (!sessionBusConfigured())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    // A connection of its own: one connection serves one object at the player path.
+    const QString connection = QStringLiteral("lumivo-mpris-%1").arg(quintptr(this), 0, 16);
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(connection);
         return;
+    }
+    m_connection = connection;
     new RootAdaptor(this);
     new PlayerAdaptor(this);
-    const QString name = QStringLiteral("org.mpris.MediaPlayer2.lumivo.instance%1").arg(QCoreApplication::applicationPid());
+    const QString name = serviceNameFor(role, QCoreApplication::applicationPid());
     if (!bus.registerObject(kPath, this))
         return;
     if (!bus.registerService(name)) {
@@ -125,21 +134,33 @@ MprisPlayer::MprisPlayer(MediaPlayer* player, const QString& identity, QObject* 
     connect(player, &MediaPlayer::stageChanged, this, [this] { announce({QStringLiteral("PlaybackStatus")}); });
     connect(player->session(), &PlaybackSession::pausedChanged, this,
             [this] { announce({QStringLiteral("PlaybackStatus")}); });
+    connect(player->session(), &PlaybackSession::streamTitleChanged, this,
+            [this] { announce({QStringLiteral("Metadata")}); });
     connect(player, &MediaPlayer::volumeChanged, this, [this] { announce({QStringLiteral("Volume")}); });
 }
 
 MprisPlayer::~MprisPlayer()
 {
-    if (m_service.isEmpty())
+    if (m_connection.isEmpty())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(m_service);
-    bus.unregisterObject(kPath);
+    QDBusConnection bus(m_connection);
+    if (!m_service.isEmpty()) {
+        bus.unregisterService(m_service);
+        bus.unregisterObject(kPath);
+    }
+    QDBusConnection::disconnectFromBus(m_connection);
 }
 
-void MprisPlayer::setTitle(const QString& title)
+QString MprisPlayer::serviceNameFor(Role role, qint64 pid)
 {
-    m_title = title;
+    return QStringLiteral("org.mpris.MediaPlayer2.%1.%2.instance%3")
+        .arg(QLatin1String(DesktopEntry), role == Role::Radio ? QLatin1String("radio") : QLatin1String("tv"))
+        .arg(pid);
+}
+
+void MprisPlayer::setCaption(const QString& caption)
+{
+    m_caption = caption;
     announce({QStringLiteral("Metadata")});
 }
 
@@ -163,15 +184,28 @@ QString MprisPlayer::playbackStatus() const
 
 double MprisPlayer::volume() const { return m_player->volume() / 100.0; }
 
-void MprisPlayer::setVolume(double volume) { m_player->setVolume(qRound(qBound(0.0, volume, 1.0) * 100.0)); }
+void MprisPlayer::setVolume(double volume)
+{
+    // NaN would pass the bounds below unchanged and land in the engine as silence.
+    if (!std::isfinite(volume))
+        return;
+    m_player->setVolume(qRound(qBound(0.0, volume, 1.0) * 100.0));
+}
 
 QVariantMap MprisPlayer::metadata() const
 {
     QVariantMap map;
     map.insert(QStringLiteral("mpris:trackid"),
-               QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/lumivo/radio/station"))));
-    if (!m_title.isEmpty())
-        map.insert(QStringLiteral("xesam:title"), m_title);
+               QVariant::fromValue(QDBusObjectPath(m_role == Role::Radio ? QStringLiteral("/org/lumivo/radio/station")
+                                                                         : QStringLiteral("/org/lumivo/tv/channel"))));
+    const QString streamTitle = m_player->session()->streamTitle();
+    if (!streamTitle.isEmpty()) {
+        map.insert(QStringLiteral("xesam:title"), streamTitle);
+        if (!m_caption.isEmpty())
+            map.insert(QStringLiteral("xesam:artist"), QStringList{m_caption});
+    } else if (!m_caption.isEmpty()) {
+        map.insert(QStringLiteral("xesam:title"), m_caption);
+    }
     return map;
 }
 
@@ -213,7 +247,7 @@ void MprisPlayer::announce(const QStringList& names)
     QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
     signal << kPlayerInterface << changed << QStringList();
-    QDBusConnection::sessionBus().send(signal);
+    QDBusConnection(m_connection).send(signal);
 }
 
 #include "MprisPlayer.moc"

@@ -4,6 +4,7 @@
 #include "MpvNames.h"
 #include "RenderPath.h"
 #include "SoftwareVideoSurface.h"
+#include "StreamTitle.h"
 
 #include <mpv/client.h>
 
@@ -46,6 +47,7 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
     mpv_observe_property(h, mpvnames::ObsTimePos, mpvnames::TimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, mpvnames::ObsDuration, mpvnames::Duration, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, mpvnames::ObsVoConfigured, mpvnames::VoConfigured, MPV_FORMAT_FLAG);
+    mpv_observe_property(h, mpvnames::ObsIcyTitle, mpvnames::IcyTitle, MPV_FORMAT_STRING);
     // Called on an engine thread: only queue one drain on the GUI thread.
     mpv_set_wakeup_callback(
         h,
@@ -242,6 +244,11 @@ void MpvEngine::handleEvent(const mpv_event& event)
             m_loaded = true;
             Q_EMIT connected();
             Q_EMIT buffering(0);
+            // A title the stream named before it counted as loaded was not reported then.
+            if (char* title = mpv_get_property_string(m_core->handle(), mpvnames::IcyTitle)) {
+                reportTitle(title);
+                mpv_free(title);
+            }
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
@@ -281,6 +288,8 @@ void MpvEngine::handleEvent(const mpv_event& event)
             m_duration = *static_cast<double*>(prop->data);
         else if (event.reply_userdata == mpvnames::ObsTimePos && !m_finished && m_playing)
             Q_EMIT positionChanged(*static_cast<double*>(prop->data), m_duration);
+        else if (event.reply_userdata == mpvnames::ObsIcyTitle)
+            reportTitle(*static_cast<char**>(prop->data));
         else if (event.reply_userdata == mpvnames::ObsVoConfigured && *static_cast<int*>(prop->data) == 0) {
             // The video output went away (a stream without pictures, a stop, a failure): the
             // surface would otherwise keep the last picture it drew.
@@ -301,6 +310,13 @@ void MpvEngine::handleEvent(const mpv_event& event)
     default:
         break;
     }
+}
+
+void MpvEngine::reportTitle(const char* raw)
+{
+    // Only the loaded stream names the title: an earlier one's may still be on its way.
+    if (!m_finished && m_loaded)
+        Q_EMIT titleChanged(streamtitle::fromNetwork(raw));
 }
 
 void MpvEngine::reasonDelayElapsed()

@@ -57,6 +57,7 @@ private:
     void reasonDelayElapsed();
     void setFlag(const char* name, bool value);
     void abortLookup();
+    void reportTitle(const char* raw);
 
     std::shared_ptr<MpvCore> m_core;
     QPointer<QWidget> m_surface; // the video surface made for this engine, if any

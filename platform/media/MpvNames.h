@@ -14,8 +14,18 @@ inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";
 inline constexpr char Duration[] = "duration";
 inline constexpr char VoConfigured[] = "vo-configured";
+// The now-playing title an internet radio sends in its stream (StreamTitle).
+inline constexpr char IcyTitle[] = "metadata/by-key/icy-title";
 
 // Observation ids.
-enum Observed : unsigned long long { ObsPause = 1, ObsPausedForCache, ObsBufferingState, ObsTimePos, ObsDuration, ObsVoConfigured };
+enum Observed : unsigned long long {
+    ObsPause = 1,
+    ObsPausedForCache,
+    ObsBufferingState,
+    ObsTimePos,
+    ObsDuration,
+    ObsVoConfigured,
+    ObsIcyTitle
+};
 
 } // namespace mpvnames

@@ -21,6 +21,8 @@
 //   frameRendered()                  each picture of this stream that reached a surface
 //   positionChanged(seconds, dur)    while playing; dur 0 for a live stream
 //   pausedChanged(paused)            after setPaused, and when the engine pauses by itself
+//   titleChanged(title)              the stream's own now-playing title (a radio's song), made
+//                                    safe to show; empty when the stream stops naming one
 // and ends in exactly one terminal report:
 //   openFailed(failure, detail)      it never played: refused, not found, timed out, ...
 //   ended(failure)                   it played and stopped: None for the end of a recorded
@@ -54,6 +56,7 @@ Q_SIGNALS:
     void openFailed(PlaybackFailure failure, const QString& detail);
     void ended(PlaybackFailure failure);
     void positionChanged(double seconds, double duration);
+    void titleChanged(const QString& title);
 };
 
 using PlaybackEngineFactory = std::function<std::unique_ptr<PlaybackEngine>()>;

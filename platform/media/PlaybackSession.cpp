@@ -30,6 +30,7 @@ PlaybackSession::PlaybackSession(std::unique_ptr<PlaybackEngine> engine, QObject
     connect(e, &PlaybackEngine::frameRendered, this, &PlaybackSession::engineFrameRendered);
     connect(e, &PlaybackEngine::openFailed, this, &PlaybackSession::engineOpenFailed);
     connect(e, &PlaybackEngine::ended, this, &PlaybackSession::engineEnded);
+    connect(e, &PlaybackEngine::titleChanged, this, &PlaybackSession::setStreamTitle);
 
     m_openBudget.setSingleShot(true);
     m_openBudget.setInterval(DefaultOpenBudgetMs);
@@ -46,7 +47,31 @@ PlaybackSession::~PlaybackSession()
 
 void PlaybackSession::setResolverLimits(const PlaylistResolver::Limits& limits) { m_resolver->setLimits(limits); }
 
-QString PlaybackSession::statusText() const { return playbackStatusText(m_stage, m_percent, m_failure); }
+QString PlaybackSession::statusText() const
+{
+    if (m_stage == PlaybackStage::Playing && !m_streamTitle.isEmpty())
+        return playbackStatusText(m_stage) + QStringLiteral("：") + m_streamTitle;
+    return playbackStatusText(m_stage, m_percent, m_failure);
+}
+
+namespace {
+
+// Stages in which a stream is open and what it names is current.
+bool streamOpen(PlaybackStage stage)
+{
+    return stage == PlaybackStage::Buffering || stage == PlaybackStage::Playing || stage == PlaybackStage::Paused;
+}
+
+} // namespace
+
+void PlaybackSession::setStreamTitle(const QString& title)
+{
+    const QString current = streamOpen(m_stage) ? title : QString();
+    if (current == m_streamTitle)
+        return;
+    m_streamTitle = current;
+    Q_EMIT streamTitleChanged(m_streamTitle);
+}
 
 bool PlaybackSession::active() const
 {
@@ -299,6 +324,8 @@ void PlaybackSession::setStage(PlaybackStage stage, int percent)
     const bool changed = stage != m_stage || percent != m_percent;
     m_stage = stage;
     m_percent = percent;
+    if (!streamOpen(stage))
+        setStreamTitle({});
     if (changed)
         Q_EMIT stageChanged(stage);
 }

@@ -54,6 +54,9 @@ public:
     int percent() const { return m_percent; }
     PlaybackFailure failure() const { return m_failure; }
     QString statusText() const;
+    // What the stream itself says is playing (a radio's song), cleaned; empty when it says
+    // nothing, and from a new URL, a stop or a drop on until the stream names it again.
+    QString streamTitle() const { return m_streamTitle; }
     // The stream the engine was last asked to open (after playlists were resolved).
     QUrl currentStream() const { return m_currentStream; }
     // Whether the user's transport has anything to act on.
@@ -67,6 +70,7 @@ public:
 Q_SIGNALS:
     void stageChanged(PlaybackStage stage);
     void pausedChanged(bool paused);
+    void streamTitleChanged(const QString& title);
     // The first picture of the stream in flight reached a surface.
     void firstFrame();
 
@@ -82,6 +86,7 @@ private:
     void enginePlaying();
     void enginePausedChanged(bool paused);
     void engineFrameRendered();
+    void setStreamTitle(const QString& title);
     void engineOpenFailed(PlaybackFailure failure, const QString& detail);
     void engineEnded(PlaybackFailure failure);
     void reconnect();
@@ -105,6 +110,7 @@ private:
     PlaybackFailure m_failure = PlaybackFailure::None;
     bool m_frameSeen = false;
     bool m_paused = false;
+    QString m_streamTitle;
 
     void scheduleReconnect(PlaybackFailure failure);
 

@@ -1,13 +1,21 @@
-// The radio window alone, with the real playback engine and web engine, for test_radio_window.py.
-// The notification area is the recording double, so the test can play the shell's mouse messages
-// on a display that has no tray. Commands arrive on stdin, one a line; answers go to stdout:
-//   play URL        the window's player opens URL
+// The radio window, and on request the main window beside it, with the real playback engine and
+// web engine, for test_radio_window.py and test_desktop_players.py. The notification area is the
+// recording double, so the test can play the shell's mouse messages on a display that has no tray.
+// Commands arrive on stdin, one a line; answers go to stdout:
+//   play URL        the radio's player opens URL
+//   caption TEXT    the radio's station caption, as a station item sets it
 //   tray MESSAGE    a mouse message over the radio's notification-area icon
-//   state           "state stage=N visible=0|1 icons=N position=SECONDS"
+//   tv              the main window loads beside the radio: "tv ready" once it is on screen
+//   tvplay URL|TEXT the main window's player opens URL, with TEXT as the channel's caption
+//   state           "state stage=N visible=0|1 icons=N position=SECONDS status=TEXT"
+//   tvstate         "tvstate stage=N paused=0|1 volume=N"
 //   quit            unload every window and end
-// When the window is on screen: "ready zxh X Y", the screen point of the bar's 最小化 item.
+// When the radio window is on screen: "ready zxh X Y", the screen point of the bar's 最小化 item.
+#include "DisplayPlatform.h"
+#include "Form1.h"
 #include "Form5.h"
 #include "MediaPlayer.h"
+#include "MprisPlayer.h"
 #include "MpvEngine.h"
 #include "PlaybackEngineFactory.h"
 #include "ProcessSetup.h"
@@ -37,8 +45,11 @@ void say(const QString& line)
 
 int main(int argc, char** argv)
 {
+    // Started as the program starts: in a Wayland session, through Xwayland.
+    displayplatform::preferX11InWaylandSession();
     processsetup::beforeApplication();
     QApplication app(argc, argv);
+    displayplatform::forgetChoice();
     QApplication::setQuitOnLastWindowClosed(false);
     processsetup::afterApplication();
 
@@ -65,16 +76,41 @@ int main(int argc, char** argv)
         const QString argument = line.section(u' ', 1);
         if (command == u"play") {
             form->WindowsMediaPlayer1->setURL(argument);
+        } else if (command == u"caption") {
+            form->mediaKeys()->setCaption(argument);
+        } else if (command == u"tv") {
+            auto* tv = qobject_cast<Form1*>(WindowRegistry::instance().show(QStringLiteral("Form1")));
+            if (tv && QTest::qWaitForWindowExposed(tv, 20000))
+                say(QStringLiteral("tv ready"));
+            else
+                say(QStringLiteral("tv failed"));
+        } else if (command == u"tvplay" || command == u"tvstate") {
+            auto* tv = qobject_cast<Form1*>(WindowRegistry::instance().find(QStringLiteral("Form1")));
+            if (!tv || !tv->mediaKeys()) {
+                say(QStringLiteral("unknown tv"));
+            } else if (command == u"tvplay") {
+                tv->wmp1->setURL(argument.section(u'|', 0, 0));
+                tv->mediaKeys()->setCaption(argument.section(u'|', 1));
+            } else {
+                say(QStringLiteral("tvstate stage=%1 paused=%2 volume=%3")
+                        .arg(int(tv->wmp1->stage()))
+                        .arg(tv->wmp1->session()->paused() ? 1 : 0)
+                        .arg(tv->wmp1->volume()));
+            }
         } else if (command == u"tray") {
             tray.mouse(argument.toUInt(), form);
         } else if (command == u"state") {
-            say(QStringLiteral("state stage=%1 visible=%2 icons=%3 position=%4")
+            // The status text last, and with its spaces kept: it runs to the end of the line.
+            say(QStringLiteral("state stage=%1 visible=%2 icons=%3 position=%4 status=%5")
                     .arg(int(form->WindowsMediaPlayer1->stage()))
                     .arg(form->isVisible() ? 1 : 0)
                     .arg(tray.iconsOf(form))
-                    .arg(position));
+                    .arg(position)
+                    .arg(form->WindowsMediaPlayer1->statusText()));
         } else if (command == u"quit") {
-            QCoreApplication::quit();
+            // Not quit(): that first asks every window to close, and the main window keeps its
+            // close box for its own unload.
+            QCoreApplication::exit(0);
         } else if (!command.isEmpty()) {
             say(QStringLiteral("unknown %1").arg(command));
         }

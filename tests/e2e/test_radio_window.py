@@ -4,54 +4,19 @@ double-click on the icon brings the window back. The display has no tray, so the
 test uses the notification-area double and the script plays the shell's mouse messages."""
 
 import os
-import queue
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from lumivo_e2e import Fail, Sandbox, StaticServer, check, click, kill, main, screenshot, start_player, wait_for, \
+from host_program import Program
+from lumivo_e2e import Sandbox, StaticServer, check, click, kill, main, screenshot, start_player, wait_for, \
     windows_named
 
 BINARY, OUT = sys.argv[1:3]
 TITLE = "Lumivo网络收音机1.0 迷你免安装版"
 PLAYING = 3  # PlaybackStage::Playing
 WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONUP = 0x201, 0x202, 0x203, 0x205
-
-
-class Program:
-    """The test program's stdin and stdout as commands and answers."""
-
-    def __init__(self, proc):
-        self.proc = proc
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.strip())
-
-    def send(self, command):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
-
-    def expect(self, prefix, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                line = self.lines.get(timeout=max(0.05, deadline - time.monotonic()))
-            except queue.Empty:
-                break
-            if line.startswith(prefix):
-                return line
-        raise Fail(f"no '{prefix}' line from the program within {timeout}s")
-
-    def state(self):
-        self.send("state")
-        fields = self.expect("state ", 10).split()[1:]
-        values = dict(f.split("=", 1) for f in fields)
-        return {k: float(v) if k == "position" else int(v) for k, v in values.items()}
 
 
 def make_stream(site):

@@ -1,13 +1,16 @@
 """Installs the build into an empty prefix, or packs it with CPack, and checks that exactly the
 expected files arrive, that they fit each other (the desktop entry names the installed program
-and icon, each rendered icon has the size of its folder) and what the package depends on.
+and icon, each rendered icon has the size of its folder) and what the package depends on; runs
+lintian on the package.
 
     check_package.py install BUILD_DIR STAGE_DIR APPSTREAM_ID
     check_package.py deb BUILD_DIR WORK_DIR APPSTREAM_ID
+    check_package.py lintian WORK_DIR BUILD_TYPE
 """
 
 import configparser
 import glob
+import gzip
 import os
 import shutil
 import struct
@@ -34,6 +37,9 @@ def expected_files(appstream_id):
         *[f"share/icons/hicolor/{s}x{s}/apps/lumivo.png" for s in ICON_SIZES],
         "share/icons/hicolor/scalable/apps/lumivo.svg",
         f"share/metainfo/{appstream_id}.metainfo.xml",
+        "share/doc/lumivo/copyright",
+        "share/doc/lumivo/changelog.gz",
+        "share/man/man1/lumivo.1.gz",
     ])
 
 
@@ -83,6 +89,10 @@ def check_fit(prefix, appstream_id):
     if {p.get("{http://www.w3.org/XML/1998/namespace}lang") for p in record.iter("summary")} != {None, "zh_CN"}:
         fail("the AppStream summary is not in English and Simplified Chinese")
 
+    with gzip.open(os.path.join(prefix, "share/man/man1/lumivo.1.gz"), "rt", encoding="utf-8") as f:
+        if not f.read().startswith(".TH LUMIVO 1 "):
+            fail("the manual page is not section 1 of lumivo")
+
 
 def install(build, stage, appstream_id):
     shutil.rmtree(stage, ignore_errors=True)
@@ -117,7 +127,27 @@ def deb(build, work, appstream_id):
     print(f"PASS: {os.path.basename(package)}\nDepends: {fields.strip()}")
 
 
+def lintian(work, build_type):
+    """No error and no warning, pedantic tags included; a release build also carries every
+    hardening feature, which a debug build does not claim."""
+    packages = glob.glob(os.path.join(work, "*.deb"))
+    if len(packages) != 1:
+        fail(f"expected the package of the deb test in {work}, found {packages}")
+    result = subprocess.run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0", packages[0]],
+                            capture_output=True, text=True)
+    print(result.stdout + result.stderr, end="")
+    tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:", "X:")]
+    bad = [t for t in tags if t.startswith(("E:", "W:"))]
+    if build_type in ("Release", "RelWithDebInfo", "MinSizeRel"):
+        bad += [t for t in tags if " hardening-" in t]
+    if bad or result.returncode not in (0, 1) or "internal error" in result.stderr.lower():
+        fail(f"lintian (exit {result.returncode}): " + "; ".join(bad or [result.stderr.strip()]))
+    print(f"PASS: lintian --pedantic on {os.path.basename(packages[0])} ({build_type or 'no'} build): "
+          f"{len(tags)} tags, none an error or warning")
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 5 or sys.argv[1] not in ("install", "deb"):
+    commands = {"install": (install, 5), "deb": (deb, 5), "lintian": (lintian, 4)}
+    if len(sys.argv) < 2 or sys.argv[1] not in commands or len(sys.argv) != commands[sys.argv[1]][1]:
         sys.exit(__doc__)
-    {"install": install, "deb": deb}[sys.argv[1]](*sys.argv[2:])
+    commands[sys.argv[1]][0](*sys.argv[2:])

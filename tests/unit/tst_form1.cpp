@@ -7,6 +7,7 @@
 #include "Form1.h"
 #include "LumivoBuildValues.h"
 #include "MediaPlayer.h"
+#include "MprisPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingWebPage.h"
 #include "SkinLabel.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void linkLabels();
     void nodeClickPlaysChannelsOnly_data();
     void nodeClickPlaysChannelsOnly();
+    void desktopRaiseRestores();
 
 private:
     WindowFixture* m_fixture = nullptr;
@@ -169,9 +171,12 @@ void TestForm1::nodeClickPlaysChannelsOnly()
     if (url.isEmpty()) {
         QCOMPARE(form->wmp1->URL(), before);
         QVERIFY(stages.isEmpty());
+        QVERIFY(form->mediaKeys()->caption().isEmpty());
         return;
     }
     QCOMPARE(form->wmp1->URL(), url);
+    // The desktop's media controls name the channel that plays.
+    QCOMPARE(form->mediaKeys()->caption(), item->text(0));
     // The same channel again opens it anew.
     const auto connecting = [&stages] {
         int n = 0;
@@ -246,6 +251,19 @@ void TestForm1::linkLabels()
         QVERIFY(WindowRegistry::instance().find(target));
     // The sponsor line opens the home page without the "/" the help menu adds.
     QCOMPARE(weblinks::homePageBare() + u'/', weblinks::homePage());
+}
+
+void TestForm1::desktopRaiseRestores()
+{
+    Form1* form = WindowRegistry::instance().show<Form1>();
+    QVERIFY(form->mediaKeys());
+    form->showMinimized();
+    QTRY_VERIFY(form->isMinimized());
+    // A media widget's Raise: the window comes back from the taskbar, unchanged otherwise.
+    form->mediaKeys()->raise();
+    QTRY_VERIFY(!form->isMinimized());
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_pages->allLoads.size(), 1);
 }
 
 QTEST_MAIN(TestForm1)

@@ -12,6 +12,7 @@
 #include "Windows.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -99,6 +100,10 @@ private Q_SLOTS:
     void desktopWithoutTrayKeepsWindowShown();
     void unloadRemovesIcon_data();
     void unloadRemovesIcon();
+    void desktopRaise_data();
+    void desktopRaise();
+    void nowPlayingTitle_data();
+    void nowPlayingTitle();
 
 private:
     Form5* showRadio();
@@ -277,7 +282,7 @@ void TestForm5::stationClicks()
     QCOMPARE(engine()->opened, expected);
     QCOMPARE(form->WindowsMediaPlayer1->URL(), lastUrl);
     // The media keys' title is the station that plays.
-    QCOMPARE(form->mediaKeys()->title(), lastCaption);
+    QCOMPARE(form->mediaKeys()->caption(), lastCaption);
     QCOMPARE(form->WindowsMediaPlayer1->stage(), lastUrl.isEmpty() ? PlaybackStage::Idle : PlaybackStage::Connecting);
     if (clicks == QStringList{"gjdtxwpd0", "cngjdtwl9"})
         QCOMPARE(expected[0], expected[1]);
@@ -491,6 +496,75 @@ void TestForm5::unloadRemovesIcon()
     QVERIFY(!form);
     QVERIFY(m_fixture->tray.icons.isEmpty());
     QCOMPARE(m_fixture->programEnds, byLinkLabel ? 0 : 1);
+}
+
+void TestForm5::desktopRaise_data()
+{
+    QTest::addColumn<QString>("before"); // how the window stands when the desktop asks
+    QTest::newRow("in the tray") << "tray";
+    QTest::newRow("shown again from another window, icon kept") << "shown with icon";
+    QTest::newRow("on screen") << "shown";
+}
+
+void TestForm5::desktopRaise()
+{
+    QFETCH(QString, before);
+    Form5* form = showRadio();
+    if (before != u"shown")
+        form->builtMenus().action(QStringLiteral("zxh"))->trigger();
+    if (before == u"shown with icon")
+        WindowRegistry::instance().show(QStringLiteral("Form5"));
+    // The media widget's Raise: back on screen as after a double-click on the icon, icon gone.
+    form->mediaKeys()->raise();
+    QVERIFY(form->isVisible());
+    QVERIFY(m_fixture->tray.icons.isEmpty());
+    QVERIFY(!form->iconInTray());
+    QCOMPARE(m_fixture->pages.allLoads.size(), 1);
+}
+
+void TestForm5::nowPlayingTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("whole"); // fits the line beside the link
+    QTest::newRow("short") << QStringLiteral("晴天") << true;
+    QTest::newRow("long") << QStringLiteral("周杰伦 - 晴天 (Live at the Taipei Arena, 2004 concert recording)") << false;
+}
+
+void TestForm5::nowPlayingTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, whole);
+    Form5* form = showRadio();
+    const QString key = mmsStations().first();
+    form->builtMenus().action(key)->trigger();
+    Q_EMIT engine()->connected();
+    Q_EMIT engine()->playing();
+    Q_EMIT engine()->titleChanged(title);
+
+    const QString expected = QStringLiteral("正在播放：") + title;
+    QLabel* line = nullptr;
+    for (QLabel* label : form->WindowsMediaPlayer1->findChildren<QLabel*>())
+        if (label->toolTip() == expected)
+            line = label;
+    QVERIFY2(line, "no status line with the title");
+    QCOMPARE(line->text() == expected, whole);
+    if (!whole)
+        QVERIFY(line->text().endsWith(QChar(0x2026)));
+    // Its text inside the window (the player overhangs the client area by a little), and ending
+    // before the link label that lies over the bar.
+    const QRect onForm(line->mapTo(form->clientArea(), QPoint(0, 0)), line->size());
+    const int textBottom = onForm.y() + line->contentsRect().center().y() + (line->fontMetrics().height() + 1) / 2;
+    QVERIFY2(textBottom <= Form5::ClientHeight, qPrintable(QString::number(textBottom)));
+    const int textEnd = onForm.x() + line->contentsRect().x() + qMax(0, line->indent())
+                        + line->fontMetrics().horizontalAdvance(line->text());
+    QVERIFY2(textEnd <= form->Label1->x(), qPrintable(QStringLiteral("text ends at %1, the link starts at %2")
+                                                          .arg(textEnd).arg(form->Label1->x())));
+
+    // The desktop sees the same title, with the station as its artist.
+    const QVariantMap metadata = form->mediaKeys()->metadata();
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), title);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(),
+             QStringList{RadioStationTable::table().row(key)->caption});
 }
 
 QTEST_MAIN(TestForm5)

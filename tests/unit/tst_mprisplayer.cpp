@@ -10,8 +10,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -62,7 +65,13 @@ private Q_SLOTS:
     void transportFromTheBus_data();
     void transportFromTheBus();
     void volumeBothWays();
+    void volumeFromTheBus_data();
+    void volumeFromTheBus();
     void titleAndStatusAnnounced();
+    void streamTitleBeforeCaption_data();
+    void streamTitleBeforeCaption();
+    void raiseFromTheBus();
+    void radioAndTvSideBySide();
 
 private:
     QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args = {});
@@ -99,7 +108,7 @@ void TestMprisPlayer::cleanup()
 
 bool TestMprisPlayer::startOnBus()
 {
-    m_mpris = new MprisPlayer(m_player, QStringLiteral("Lumivo网络收音机"));
+    m_mpris = new MprisPlayer(m_player, MprisPlayer::Role::Radio, QStringLiteral("Lumivo网络收音机"));
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
     if (!m_mpris->registered() || !client.isConnected())
         return false;
@@ -135,11 +144,11 @@ void TestMprisPlayer::withoutBusStaysQuiet()
     QTemporaryDir runtime; // no bus socket in it
     EnvOverride address("DBUS_SESSION_BUS_ADDRESS", {});
     EnvOverride dir("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    MprisPlayer mpris(m_player, QStringLiteral("Lumivo网络收音机"));
+    MprisPlayer mpris(m_player, MprisPlayer::Role::Radio, QStringLiteral("Lumivo网络收音机"));
     QVERIFY(!mpris.registered());
     QVERIFY(mpris.serviceName().isEmpty());
     // Everything still works locally; nothing is sent anywhere.
-    mpris.setTitle(QStringLiteral("北京电台音乐台"));
+    mpris.setCaption(QStringLiteral("北京电台音乐台"));
     m_player->setURL(QStringLiteral("mms://radio.example.invalid/live"));
     QCOMPARE(mpris.playbackStatus(), QStringLiteral("Playing"));
 }
@@ -148,11 +157,15 @@ void TestMprisPlayer::registersWhileAlive()
 {
     REQUIRE_BUS();
     const QString name = m_mpris->serviceName();
-    QVERIFY(name.startsWith(u"org.mpris.MediaPlayer2.lumivo."));
+    QCOMPARE(name, QStringLiteral("org.mpris.MediaPlayer2.lumivo.radio.instance%1").arg(QCoreApplication::applicationPid()));
     QDBusConnectionInterface* bus = QDBusConnection(QStringLiteral("client")).interface();
     QVERIFY(bus->isServiceRegistered(name));
-    QCOMPARE(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
-             QStringLiteral("Lumivo网络收音机"));
+    const QString root = QStringLiteral("org.mpris.MediaPlayer2");
+    QCOMPARE(property(root, QStringLiteral("Identity")).toString(), QStringLiteral("Lumivo网络收音机"));
+    // The desktop finds the program's name and icon through its installed entry, lumivo.desktop.
+    QCOMPARE(property(root, QStringLiteral("DesktopEntry")).toString(), QStringLiteral("lumivo"));
+    QCOMPARE(property(root, QStringLiteral("CanRaise")).toBool(), true);
+    QCOMPARE(property(root, QStringLiteral("CanQuit")).toBool(), false);
     QCOMPARE(property(kPlayer, QStringLiteral("CanGoNext")).toBool(), false);
     QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
 
@@ -202,18 +215,43 @@ void TestMprisPlayer::volumeBothWays()
     QCOMPARE(set.type(), QDBusMessage::ReplyMessage);
     QCOMPARE(m_player->volume(), 30);
     QCOMPARE(m_engines->last()->volume, 30);
-    // Out of range from the bus is held to the control's range.
-    call(kProperties, QStringLiteral("Set"), {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(7.0))});
-    QCOMPARE(m_player->volume(), 100);
     // The user's own control is seen on the bus.
     m_player->setVolume(20);
     QCOMPARE(property(kPlayer, QStringLiteral("Volume")).toDouble(), 0.2);
 }
 
+void TestMprisPlayer::volumeFromTheBus_data()
+{
+    QTest::addColumn<double>("sent");
+    QTest::addColumn<int>("control"); // starting from 50
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("in range") << 0.33 << 33;
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("above the range") << 7.0 << 100;
+    QTest::newRow("below the range") << -0.5 << 0;
+    // Not a number: no volume at all, so nothing changes (a NaN once muted the player).
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 50;
+    QTest::newRow("+inf") << inf << 50;
+    QTest::newRow("-inf") << -inf << 50;
+}
+
+void TestMprisPlayer::volumeFromTheBus()
+{
+    QFETCH(double, sent);
+    QFETCH(int, control);
+    REQUIRE_BUS();
+    const QDBusMessage set = call(kProperties, QStringLiteral("Set"),
+                                  {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(sent))});
+    QCOMPARE(set.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(m_player->volume(), control);
+    QCOMPARE(m_engines->last()->volume, control);
+    QCOMPARE(property(kPlayer, QStringLiteral("Volume")).toDouble(), control / 100.0);
+}
+
 void TestMprisPlayer::titleAndStatusAnnounced()
 {
     REQUIRE_BUS();
-    m_mpris->setTitle(QStringLiteral("来宾桂中之声 "));
+    m_mpris->setCaption(QStringLiteral("来宾桂中之声 "));
     m_player->setURL(QStringLiteral("mms://radio.example.invalid/live"));
     QTRY_VERIFY(m_changes.size() >= 2);
     QVariantMap metadata;
@@ -228,6 +266,125 @@ void TestMprisPlayer::titleAndStatusAnnounced()
     const QVariant asked = property(kPlayer, QStringLiteral("Metadata"));
     QCOMPARE(qdbus_cast<QVariantMap>(asked).value(QStringLiteral("xesam:title")).toString(),
              QStringLiteral("来宾桂中之声 "));
+}
+
+void TestMprisPlayer::streamTitleBeforeCaption_data()
+{
+    // What the stream names, step by step, and the metadata the desktop then reads.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("artist");
+    const QString station = QStringLiteral("北京音乐广播");
+    QTest::newRow("caption only") << "playing" << station << QStringList{};
+    QTest::newRow("the stream names its song") << "song" << QStringLiteral("周杰伦 - 晴天") << QStringList{station};
+    QTest::newRow("the song changes") << "next song" << QStringLiteral("Artist - Next") << QStringList{station};
+    QTest::newRow("the stream stops naming it") << "no song" << station << QStringList{};
+    QTest::newRow("stopped") << "stop" << station << QStringList{};
+    QTest::newRow("another station") << "new url" << station << QStringList{};
+    // Dropped and reopened: the old song is not claimed for the reopened stream.
+    QTest::newRow("a drop") << "drop" << station << QStringList{};
+}
+
+void TestMprisPlayer::streamTitleBeforeCaption()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, title);
+    QFETCH(QStringList, artist);
+    REQUIRE_BUS();
+    m_mpris->setCaption(QStringLiteral("北京音乐广播"));
+    m_player->setURL(QStringLiteral("mms://radio.example.invalid/live"));
+    FakeVideoEngine* engine = m_engines->last();
+    Q_EMIT engine->connected();
+    Q_EMIT engine->playing();
+    if (step != u"playing")
+        Q_EMIT engine->titleChanged(QStringLiteral("周杰伦 - 晴天"));
+    if (step == u"next song")
+        Q_EMIT engine->titleChanged(QStringLiteral("Artist - Next"));
+    else if (step == u"no song")
+        Q_EMIT engine->titleChanged(QString());
+    else if (step == u"stop")
+        call(kPlayer, QStringLiteral("Stop"));
+    else if (step == u"new url")
+        m_player->setURL(QStringLiteral("mms://radio.example.invalid/other"));
+    else if (step == u"drop")
+        Q_EMIT engine->ended(PlaybackFailure::Interrupted);
+
+    const QVariantMap metadata = qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")));
+    QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), title);
+    QCOMPARE(metadata.value(QStringLiteral("xesam:artist")).toStringList(), artist);
+    // The status line says the same.
+    QCOMPARE(m_player->statusText().contains(QStringLiteral("周杰伦")), step == u"song");
+    // And every change reached the bus without being asked for.
+    const auto lastAnnouncedTitle = [this] {
+        QVariantMap announced;
+        for (const QVariantMap& change : std::as_const(m_changes))
+            if (change.contains(QStringLiteral("Metadata")))
+                announced = qdbus_cast<QVariantMap>(change.value(QStringLiteral("Metadata")));
+        return announced.value(QStringLiteral("xesam:title")).toString();
+    };
+    QTRY_COMPARE(lastAnnouncedTitle(), title);
+}
+
+void TestMprisPlayer::raiseFromTheBus()
+{
+    REQUIRE_BUS();
+    QSignalSpy raised(m_mpris, &MprisPlayer::raiseRequested);
+    QCOMPARE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(raised.size(), 1);
+    // Quit stays refused: the program ends through its windows only.
+    QCOMPARE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(raised.size(), 1);
+}
+
+void TestMprisPlayer::radioAndTvSideBySide()
+{
+    REQUIRE_BUS();
+    MediaPlayer tvPlayer(MediaPlayer::Settings{});
+    FakeVideoEngine* tvEngine = m_engines->last();
+    MprisPlayer tv(&tvPlayer, MprisPlayer::Role::Tv, QStringLiteral("Lumivo网络电视"));
+    QVERIFY(tv.registered());
+    QCOMPARE(tv.serviceName(), MprisPlayer::serviceNameFor(MprisPlayer::Role::Tv, QCoreApplication::applicationPid()));
+    QVERIFY(tv.serviceName() != m_mpris->serviceName());
+    tv.setCaption(QStringLiteral("CCTV-1综合"));
+    m_mpris->setCaption(QStringLiteral("北京音乐广播"));
+
+    // Each name answers for its own player.
+    const auto ask = [](const QString& service, const QString& interface, const QString& name) {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, kProperties, QStringLiteral("Get"));
+        message << interface << name;
+        QDBusPendingCall pending = QDBusConnection(QStringLiteral("client")).asyncCall(message);
+        QDeadlineTimer deadline(10000);
+        while (!pending.isFinished() && !deadline.hasExpired())
+            QTest::qWait(10);
+        const QDBusMessage reply = pending.reply();
+        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first().value<QDBusVariant>().variant();
+    };
+    QCOMPARE(ask(tv.serviceName(), QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
+             QStringLiteral("Lumivo网络电视"));
+    QCOMPARE(qdbus_cast<QVariantMap>(ask(tv.serviceName(), kPlayer, QStringLiteral("Metadata")))
+                 .value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("CCTV-1综合"));
+    QCOMPARE(property(kPlayer, QStringLiteral("Metadata")).isValid(), true);
+    QCOMPARE(qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")).toString(),
+             QStringLiteral("北京音乐广播"));
+
+    // The TV's transport and volume reach the TV's engine only.
+    tvPlayer.setURL(QStringLiteral("mms://tv.example.invalid/cctv1"));
+    Q_EMIT tvEngine->connected();
+    Q_EMIT tvEngine->playing();
+    QDBusMessage pause = QDBusMessage::createMethodCall(tv.serviceName(), kPath, kPlayer, QStringLiteral("Pause"));
+    QDBusMessage volume = QDBusMessage::createMethodCall(tv.serviceName(), kPath, kProperties, QStringLiteral("Set"));
+    volume << kPlayer << QStringLiteral("Volume") << QVariant::fromValue(QDBusVariant(0.8));
+    for (const QDBusMessage& message : {pause, volume}) {
+        QDBusPendingCall pending = QDBusConnection(QStringLiteral("client")).asyncCall(message);
+        QTRY_VERIFY(pending.isFinished());
+        QCOMPARE(pending.reply().type(), QDBusMessage::ReplyMessage);
+    }
+    QCOMPARE(tvEngine->paused, true);
+    QCOMPARE(tvPlayer.volume(), 80);
+    QCOMPARE(m_player->volume(), 50);
+    QCOMPARE(ask(tv.serviceName(), kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
 }
 
 QTEST_MAIN(TestMprisPlayer)
