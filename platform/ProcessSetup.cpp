@@ -64,9 +64,11 @@ void beforeApplication()
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
-    // Web panels and GL video share contexts, where there is GL to draw with.
+    // Web panels and GL video share contexts. The web engine is loaded after the application
+    // exists and needs the shared context object made by then, even where it cannot be created
+    // (no GL integration below): it reads its format.
     const bool gpu = machineHasGpuDevice();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, gpu);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Without a GPU device nothing is drawn through GL, yet the toolkit and the web engine would
     // still load the software GL driver before the first window: about 30 % of the start and 50 MB.
     // Only the toolkit's own start sees this; programs we launch get the user's environment.
