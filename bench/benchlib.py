@@ -342,6 +342,44 @@ def cleanup(*paths):
         shutil.rmtree(p, ignore_errors=True)
 
 
+def _role(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            args = f.read().split(b"\0")
+    except OSError:
+        return "?"
+    kind = next((a.decode().split("=", 1)[1] for a in args if a.startswith(b"--type=")), None)
+    name = os.path.basename(args[0].decode(errors="replace"))
+    return f"{name} {kind}" if kind else name
+
+
+def breakdown(pids, top=8):
+    """Where the PSS goes: per process (the kernel's PSS, divided among every process on the
+    machine), and per process its largest mappings, files by name, anonymous memory as one row."""
+    lines = []
+    for pid in pids:
+        rows = collections.Counter()
+        name = "[anon]"
+        try:
+            with open(f"/proc/{pid}/smaps") as f:
+                for line in f:
+                    first = line.split(None, 1)[0]
+                    if "-" in first and not first.endswith(":"):
+                        parts = line.split(None, 5)
+                        name = parts[5].strip() if len(parts) > 5 else "[anon]"
+                        if name.startswith("/memfd:") or name.startswith("/dev/shm"):
+                            name = "[shared memory]"
+                    elif first == "Pss:":
+                        rows[name] += int(line.split()[1])
+        except OSError:
+            continue
+        total = sum(rows.values())
+        lines.append(f"    {pid} {_role(pid)}: {total / 1024:.1f} MB")
+        for mapping, kb in rows.most_common(top):
+            lines.append(f"        {kb / 1024:6.1f} MB  {mapping}")
+    return "\n".join(lines)
+
+
 def tree(pid):
     """pid and all its descendants."""
     children = {}
