@@ -1,7 +1,40 @@
 #include "DeferredPlaybackEngine.h"
 
+#include "VideoSurfaces.h"
+
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// The frame the real surface fills later. It is a surface itself for the control, so clearing the
+// picture reaches the real one once it is there; before that there is no picture to clear.
+class DeferredVideoFrame : public QWidget, public VideoSurface
+{
+public:
+    explicit DeferredVideoFrame(QWidget* parent) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void fill(QWidget* surface)
+    {
+        m_surface = surface;
+        layout()->addWidget(surface);
+        surface->show();
+    }
+    void clearPicture() override
+    {
+        if (auto* real = dynamic_cast<VideoSurface*>(m_surface.data()))
+            real->clearPicture();
+    }
+
+private:
+    QPointer<QWidget> m_surface;
+};
+
+} // namespace
 
 DeferredPlaybackEngine::~DeferredPlaybackEngine() = default;
 
@@ -33,9 +66,7 @@ void DeferredPlaybackEngine::seek(double seconds) { forward([seconds](PlaybackEn
 
 QWidget* DeferredPlaybackEngine::createVideoSurface(QWidget* parent)
 {
-    m_frame = new QWidget(parent);
-    auto* layout = new QVBoxLayout(m_frame);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_frame = new DeferredVideoFrame(parent);
     return m_frame;
 }
 
@@ -54,9 +85,7 @@ void DeferredPlaybackEngine::become(std::unique_ptr<PlaybackEngine> real)
     connect(e, &PlaybackEngine::ended, this, &PlaybackEngine::ended);
     connect(e, &PlaybackEngine::positionChanged, this, &PlaybackEngine::positionChanged);
     if (auto* output = dynamic_cast<VideoOutput*>(e); output && m_frame) {
-        QWidget* surface = output->createVideoSurface(m_frame);
-        m_frame->layout()->addWidget(surface);
-        surface->show();
+        static_cast<DeferredVideoFrame*>(m_frame.data())->fill(output->createVideoSurface(m_frame));
     }
     std::vector<std::function<void(PlaybackEngine&)>> pending;
     pending.swap(m_pending);

@@ -1,5 +1,6 @@
 #include "DeferredPlaybackEngine.h"
 #include "RuntimeModules.h"
+#include "VideoSurfaces.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +8,14 @@
 #include <QWidget>
 
 namespace {
+
+class CountingSurface : public QWidget, public VideoSurface
+{
+public:
+    using QWidget::QWidget;
+    void clearPicture() override { ++clears; }
+    int clears = 0;
+};
 
 // Logs every call in order, and hands out a surface, as the real engine does.
 class LoggingEngine : public PlaybackEngine, public VideoOutput
@@ -22,12 +31,12 @@ public:
     void seek(double s) override { log << QStringLiteral("seek %1").arg(s); }
     QWidget* createVideoSurface(QWidget* parent) override
     {
-        surface = new QWidget(parent);
+        surface = new CountingSurface(parent);
         return surface;
     }
 
     QStringList log;
-    QWidget* surface = nullptr;
+    CountingSurface* surface = nullptr;
 };
 
 } // namespace
@@ -161,6 +170,10 @@ void TestRuntimeModules::realSurfaceFillsTheFrame()
     frame->setGeometry(10, 20, 300, 150);
     player.show();
     QVERIFY(QTest::qWaitForWindowExposed(&player));
+    // The control clears the picture through the frame: nothing to clear before the engine.
+    auto* asSurface = dynamic_cast<VideoSurface*>(frame);
+    QVERIFY(asSurface);
+    asSurface->clearPicture();
 
     auto real = std::make_unique<LoggingEngine>();
     LoggingEngine* engine = real.get();
@@ -171,6 +184,8 @@ void TestRuntimeModules::realSurfaceFillsTheFrame()
     QVERIFY(engine->surface->isVisible());
     frame->resize(200, 100);
     QTRY_COMPARE(engine->surface->geometry(), QRect(0, 0, 200, 100));
+    asSurface->clearPicture();
+    QCOMPARE(engine->surface->clears, 1);
 }
 
 void TestRuntimeModules::onlyAnOpenBeforeTheEngineAsksForIt()
