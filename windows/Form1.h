@@ -97,6 +97,7 @@ public:
     void Option2_Click();
 
     void TreeView1_NodeClick(const TreeNode& node);
+    void TreeView1_NodeSelect(const TreeNode& node);
     // The player's and the tree's mouse events (Form1Events.cpp).
     void wmp1_MouseDown();
     void wmp1_MouseMove();
@@ -139,6 +140,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void fitStripTexts();
+    void bindMenuKeys();
     void bindChrome();
     void bindFullScreenKeys();
     void bindPlayerAndTreeEvents();

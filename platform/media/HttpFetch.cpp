@@ -1,5 +1,8 @@
 #include "HttpFetch.h"
 
+#include "HttpConnectionPool.h"
+#include "HttpProxy.h"
+
 #include <QHostInfo>
 #include <QNetworkProxy>
 #include <QPointer>
@@ -30,7 +33,7 @@ HttpFetch::~HttpFetch()
     closeSocket();
 }
 
-QByteArray HttpFetch::requestFor(const QUrl& url)
+QByteArray HttpFetch::requestFor(const QUrl& url, bool keepAlive, const QUrl& proxy)
 {
     QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
     if (target.isEmpty())
@@ -42,14 +45,22 @@ QByteArray HttpFetch::requestFor(const QUrl& url)
         host = '[' + host + ']';
     if (url.port() != -1 && url.port() != (isHttps(url) ? 443 : 80))
         host += ':' + QByteArray::number(url.port());
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host
-        + "\r\nUser-Agent: Lumivo/5.5\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    QByteArray proxyFields;
+    if (proxy.isValid() && !isHttps(url)) {
+        target = url.scheme().toLower().toLatin1() + "://" + host + target;
+        if (!proxy.userName().isEmpty())
+            proxyFields = "Proxy-Authorization: Basic "
+                + (proxy.userName(QUrl::FullyDecoded) + u':' + proxy.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
+    }
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + proxyFields
+        + "User-Agent: Lumivo/5.5\r\nAccept-Encoding: identity\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
 }
 
 void HttpFetch::get(const QUrl& url)
 {
     Q_ASSERT(m_stage == Stage::Idle); // one request per object
     m_url = url;
+    m_proxy = httpproxy::proxyFor(url, httpproxy::fromEnvironment());
     // From the event loop: a refused connection to a local address can be reported by the socket
     // while it is still connecting, and get() must never report from inside itself.
     QMetaObject::invokeMethod(this, &HttpFetch::begin, Qt::QueuedConnection);
@@ -65,7 +76,29 @@ void HttpFetch::begin()
         finish(Error::Unsupported, QStringLiteral("not an http address: %1").arg(m_url.toString()));
         return;
     }
-    if (QHostAddress literal; literal.setAddress(host)) {
+    m_poolKey = HttpConnectionPool::keyFor(m_url, m_proxy);
+    if (m_pool) {
+        if (QTcpSocket* socket = m_pool->take(m_poolKey)) {
+            socket->setParent(this);
+            m_socket = socket;
+            m_reused = true;
+            wire(socket);
+            m_tcpConnected = true;
+            m_inputEnded = false;
+            m_stage = Stage::Connecting;
+            onConnected();
+            return;
+        }
+    }
+    // Through a proxy for https, the proxy looks the name up (see connectNext); for http, the
+    // connection goes to the proxy itself.
+    const QString dial = m_proxy.isValid() ? (isHttps(m_url) ? QString() : m_proxy.host(QUrl::FullyEncoded)) : host;
+    if (dial.isEmpty()) {
+        m_addresses = {QHostAddress()};
+        connectNext();
+        return;
+    }
+    if (QHostAddress literal; literal.setAddress(dial)) {
         m_addresses = {literal};
         connectNext();
         return;
@@ -74,7 +107,7 @@ void HttpFetch::begin()
     // The answer goes to a context object of its own: dropping it drops the answer, so a lookup
     // that never comes back is never waited for.
     m_lookupContext = new QObject(this);
-    m_lookupId = QHostInfo::lookupHost(host, m_lookupContext, [this](const QHostInfo& info) { onLookedUp(info); });
+    m_lookupId = QHostInfo::lookupHost(dial, m_lookupContext, [this](const QHostInfo& info) { onLookedUp(info); });
 }
 
 void HttpFetch::onLookedUp(const QHostInfo& info)
@@ -96,10 +129,12 @@ void HttpFetch::connectNext()
 {
     closeSocket();
     const QHostAddress address = m_addresses.takeFirst();
-    const quint16 port = quint16(m_url.port(isHttps(m_url) ? 443 : 80));
+    const bool viaProxy = m_proxy.isValid();
+    const quint16 port = quint16(viaProxy && !isHttps(m_url) ? m_proxy.port(80) : m_url.port(isHttps(m_url) ? 443 : 80));
     m_stage = Stage::Connecting;
     m_tcpConnected = false;
     m_inputEnded = false;
+    m_reused = false;
     if (isHttps(m_url)) {
         auto* socket = new QSslSocket(this);
         m_socket = socket;
@@ -108,28 +143,41 @@ void HttpFetch::connectNext()
         m_socket = new QTcpSocket(this);
         connect(m_socket, &QTcpSocket::connected, this, &HttpFetch::onConnected);
     }
-    m_socket->setProxy(QNetworkProxy::NoProxy);
+    if (viaProxy && isHttps(m_url))
+        m_socket->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxy.host(), quint16(m_proxy.port(80)),
+                                         m_proxy.userName(QUrl::FullyDecoded), m_proxy.password(QUrl::FullyDecoded)));
+    else
+        m_socket->setProxy(QNetworkProxy::NoProxy);
     // The socket reads no further ahead of us than this.
     m_socket->setReadBufferSize(m_limits.bufferBytes);
     connect(m_socket, &QAbstractSocket::connected, this, [this] {
         m_tcpConnected = true;
         m_attempt.stop();
     });
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpFetch::onSocketError);
-    connect(m_socket, &QIODevice::readyRead, this, &HttpFetch::pump);
-    connect(m_socket, &QAbstractSocket::disconnected, this, [this] {
-        m_inputEnded = true;
-        pump();
-    });
+    wire(m_socket);
     // An address that swallows the connect (an IPv6 route that goes nowhere) must not use up the
     // caller's whole time while another address would answer.
     if (!m_addresses.isEmpty())
         m_attempt.start(m_limits.attemptMs);
-    if (auto* tls = qobject_cast<QSslSocket*>(m_socket))
-        // Connects to the address looked up, and checks the certificate against the name asked for.
-        tls->connectToHostEncrypted(address.toString(), port, m_url.host(QUrl::FullyEncoded));
-    else
+    if (auto* tls = qobject_cast<QSslSocket*>(m_socket)) {
+        // Connects to the address looked up (or through the proxy's tunnel to the name), and checks
+        // the certificate against the name asked for.
+        const QString peer = viaProxy ? m_url.host(QUrl::FullyEncoded) : address.toString();
+        tls->connectToHostEncrypted(peer, port, m_url.host(QUrl::FullyEncoded));
+    } else {
         m_socket->connectToHost(address, port);
+    }
+}
+
+// The signals every connection reports through, fresh or taken from the pool.
+void HttpFetch::wire(QTcpSocket* socket)
+{
+    connect(socket, &QAbstractSocket::errorOccurred, this, &HttpFetch::onSocketError);
+    connect(socket, &QIODevice::readyRead, this, &HttpFetch::pump);
+    connect(socket, &QAbstractSocket::disconnected, this, [this] {
+        m_inputEnded = true;
+        pump();
+    });
 }
 
 void HttpFetch::onConnected()
@@ -137,7 +185,7 @@ void HttpFetch::onConnected()
     if (m_stage != Stage::Connecting)
         return;
     m_stage = Stage::Head;
-    m_socket->write(requestFor(m_url));
+    m_socket->write(requestFor(m_url, m_pool != nullptr, m_proxy));
     pump();
 }
 
@@ -205,6 +253,15 @@ bool HttpFetch::readHead()
             return false;
         }
         if (!pull(limits.maxBytes + 1 - m_raw.size())) {
+            if (inputDrained() && m_raw.isEmpty() && m_reused) {
+                // The server closed the kept connection as we asked on it: ask again on a new one.
+                closeSocket();
+                m_reused = false;
+                m_stage = Stage::Idle;
+                QMetaObject::invokeMethod(this, &HttpFetch::begin, Qt::QueuedConnection);
+                m_pool = nullptr; // once: a server that closes every connection is not asked forever
+                return false;
+            }
             if (inputDrained())
                 finish(m_raw.isEmpty() ? Error::Network : Error::Malformed,
                        m_raw.isEmpty() ? QStringLiteral("closed without an answer") : QStringLiteral("closed inside the response head"));
@@ -334,8 +391,31 @@ void HttpFetch::finish(Error error, const QString& detail)
     m_error = error;
     m_errorString = detail;
     m_stage = Stage::Finished;
+    if (error == Error::None && reusable()) {
+        // The answer ended where it said: the connection is ready for the next request.
+        QTcpSocket* socket = std::exchange(m_socket, nullptr);
+        disconnect(socket, nullptr, this, nullptr);
+        m_pool->give(m_poolKey, socket);
+    }
     closeSocket(); // nothing more is wanted from the server
     Q_EMIT finished();
+}
+
+bool HttpFetch::reusable() const
+{
+    using Kind = httpwire::Framing::Kind;
+    if (!m_pool || !m_socket || m_inputEnded || !m_raw.isEmpty() || m_socket->bytesAvailable() > 0)
+        return false;
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_head.minorVersion < 1)
+        return false;
+    // A chunked body's trailer is not read, so only a counted body leaves the connection clean.
+    if (m_framing.kind != Kind::Length && m_framing.kind != Kind::NoBody)
+        return false;
+    for (const QByteArray& option : m_head.values("Connection")) {
+        if (option.compare("close", Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
 }
 
 void HttpFetch::closeSocket()

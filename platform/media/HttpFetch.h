@@ -9,11 +9,15 @@
 #include <QTimer>
 #include <QUrl>
 
+class HttpConnectionPool;
 class QHostInfo;
 class QTcpSocket;
 
-// One HTTP/1.1 GET over its own connection (TLS for https, verified against the system's
-// certificates), on the thread that makes it: the sockets are non-blocking, no thread is needed.
+// One HTTP/1.1 GET (TLS for https, verified against the system's certificates), on the thread that
+// makes it: the sockets are non-blocking, no thread is needed. Without a pool the connection is
+// its own and closes with the answer; with one (setPool) an idle connection to the same server is
+// reused, and one whose answer was read to its declared end goes back to the pool. Goes through
+// the proxy the environment names (see HttpProxy.h).
 // Every read is bounded: the head by HeadLimits, the body by a buffer the reader drains, so a
 // hostile server costs a few KiB and no CPU beyond the bytes that arrive.
 //
@@ -25,7 +29,8 @@ class QTcpSocket;
 //   way is dropped, never waited for) and nothing more is reported.
 // - Redirects are not followed: a 3xx is reported like any other status.
 // - The object may be aborted from any of its signals and deleted with deleteLater() there.
-// - No proxy, cookies or cache: connects directly to the addresses the name resolves to.
+// - No cookies or cache. Through a proxy, an http request goes to the proxy in absolute form and an
+//   https one through a CONNECT tunnel; the proxy looks the name up.
 class HttpFetch : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,7 @@ public:
     ~HttpFetch() override;
 
     void setLimits(const Limits& limits) { m_limits = limits; }
+    void setPool(HttpConnectionPool* pool) { m_pool = pool; }
     void get(const QUrl& url);
     void abort();
 
@@ -67,8 +73,13 @@ public:
     Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
 
-    // The request as sent for `url` (exposed for tests).
-    static QByteArray requestFor(const QUrl& url);
+    // True when the connection came from the pool (for tests and logs).
+    bool reusedConnection() const { return m_reused; }
+    QUrl proxy() const { return m_proxy; }
+
+    // The request as sent for `url` (exposed for tests): through `proxy` (an http one) in
+    // absolute form; asking the server to keep the connection when `keepAlive`.
+    static QByteArray requestFor(const QUrl& url, bool keepAlive = false, const QUrl& proxy = {});
 
 Q_SIGNALS:
     void headReceived();
@@ -89,6 +100,8 @@ private:
     bool pull(qint64 upTo);
     void finish(Error error, const QString& detail = {});
     void closeSocket();
+    void wire(QTcpSocket* socket);
+    bool reusable() const;
     bool inputDrained() const;
 
     Limits m_limits;
@@ -100,6 +113,10 @@ private:
     int m_lookupId = -1;
     QList<QHostAddress> m_addresses;
     QTcpSocket* m_socket = nullptr;
+    HttpConnectionPool* m_pool = nullptr;
+    QString m_poolKey;
+    QUrl m_proxy;          // the proxy this request goes through; invalid when direct
+    bool m_reused = false; // m_socket came from the pool
     QTimer m_attempt;
     bool m_tcpConnected = false;
     bool m_inputEnded = false; // the server closed (or reset) the connection

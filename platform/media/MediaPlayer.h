@@ -2,8 +2,10 @@
 
 #include "PlaybackSession.h"
 
+#include <QTimer>
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -33,7 +35,16 @@ public:
     ~MediaPlayer() override;
 
     // Returns at once. The same URL again opens it anew; a new one replaces the old at once.
-    void setURL(const QString& url) { m_session->setURL(url); }
+    void setURL(const QString& url)
+    {
+        m_prefetchDwell.stop();
+        m_session->setURL(url);
+    }
+    // The URL the user is about to choose (the selected channel): once the selection has rested
+    // a moment, its playlist is fetched so that writing URL plays sooner. Never plays by itself;
+    // another URL, or an empty one, drops what was fetched ahead.
+    void prefetch(const QString& url);
+    static constexpr int PrefetchDwellMs = 150;
     QString URL() const { return m_session->URL(); }
 
     const Settings& settings() const { return m_settings; }
@@ -91,5 +102,9 @@ private:
     QSlider* m_position = nullptr;   // full transport bar only
     QLabel* m_time = nullptr;        // full transport bar only
     QLabel* m_status = nullptr;
+    QBoxLayout* m_fullTop = nullptr;  // full bar: the position row
+    QBoxLayout* m_fullRows = nullptr; // full bar: its three rows
     bool m_muted = false;
+    QTimer m_prefetchDwell; // a selection only passing over a channel fetches nothing
+    QString m_prefetchUrl;
 };

@@ -40,6 +40,8 @@ public:
     // Returns at once. The same URL again opens it anew; a new one replaces the old at once; an
     // empty one stops. Without auto start the URL is only remembered.
     void setURL(const QString& url);
+    // Fetches the playlist of a URL that may be written next (see PlaylistResolver::prefetch).
+    void prefetch(const QString& url) { m_resolver->prefetch(url.trimmed().isEmpty() ? QUrl() : QUrl::fromUserInput(url.trimmed())); }
     QString URL() const { return m_url; }
     void setAutoStart(bool autoStart) { m_autoStart = autoStart; }
 

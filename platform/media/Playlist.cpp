@@ -1,6 +1,7 @@
 #include "Playlist.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <algorithm>
@@ -13,7 +14,38 @@
 namespace playlist {
 namespace {
 
-QString decode(QByteArrayView bytes)
+// The encoding an XML declaration at the start of ASCII-compatible bytes names; empty when none.
+QByteArray declaredEncoding(QByteArrayView bytes)
+{
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 1024));
+    qsizetype at = 0;
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
+        ++at;
+    if (!head.sliced(at).startsWith("<?xml"))
+        return {};
+    const qsizetype end = head.indexOf("?>", at);
+    const QByteArrayView declaration = head.sliced(at, (end < 0 ? head.size() : end) - at);
+    qsizetype key = declaration.indexOf("encoding");
+    if (key < 0)
+        return {};
+    key += 8;
+    while (key < declaration.size() && (declaration[key] == ' ' || declaration[key] == '='))
+        ++key;
+    if (key >= declaration.size() || (declaration[key] != '"' && declaration[key] != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration[key], key + 1);
+    if (close < 0 || close - key - 1 > 40) // no encoding has a longer name
+        return {};
+    return declaration.sliced(key + 1, close - key - 1).toByteArray().trimmed();
+}
+
+bool namesWideEncoding(QByteArrayView name)
+{
+    const QByteArray lower = name.toByteArray().toLower();
+    return lower.startsWith("utf-16") || lower.startsWith("utf-32") || lower.startsWith("ucs-") || lower == "unicode";
+}
+
+QString decode(QByteArrayView bytes, QByteArrayView charset = {})
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
@@ -33,12 +65,36 @@ QString decode(QByteArrayView bytes)
         return utf16(2, false);
     if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
         return utf16(2, true);
-    // UTF-16 saved without a BOM still starts with an ASCII '<' or '[' next to a zero byte.
-    if (n >= 2 && b[1] == 0 && (b[0] == '<' || b[0] == '['))
+    // UTF-16 saved without a BOM still starts with an ASCII '<', '[' or '#' next to a zero byte.
+    static constexpr QByteArrayView firsts("<[#");
+    if (n >= 2 && b[1] == 0 && firsts.contains(char(b[0])))
         return utf16(0, false);
-    if (n >= 2 && b[0] == 0 && (b[1] == '<' || b[1] == '['))
+    if (n >= 2 && b[0] == 0 && firsts.contains(char(b[1])))
         return utf16(0, true);
-    return QString::fromUtf8(bytes);
+    // A declaration read as ASCII proves the bytes are not wide, whatever it names.
+    QByteArray name = declaredEncoding(bytes);
+    if (namesWideEncoding(name))
+        name.clear();
+    if (name.isEmpty() && !namesWideEncoding(charset))
+        name = charset.toByteArray().trimmed();
+    if (!name.isEmpty()) {
+        QStringDecoder named(name.constData());
+        if (named.isValid())
+            return named.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Only when every byte reads cleanly as GB18030: in damaged text a stray high byte could
+    // otherwise take the ASCII letter after it into a Chinese character and spoil an address.
+    QStringDecoder chinese("GB18030");
+    if (chinese.isValid()) {
+        QString chineseText = chinese.decode(bytes);
+        if (!chinese.hasError())
+            return chineseText;
+    }
+    return text;
 }
 
 bool isSpace(QChar c)
@@ -67,10 +123,57 @@ bool isPartialOf(QStringView s, qsizetype at, QStringView word)
 
 struct Head
 {
-    enum class State { NeedMore, Reference, Root, Other } state = State::NeedMore;
+    enum class State { NeedMore, Reference, Pls, M3u, Root, Other } state = State::NeedMore;
     QString root;
     bool doctypeHtml = false;
 };
+
+enum class Verdict { No, Maybe, Yes };
+
+// An absolute network-stream address at `at`: how a list of bare addresses starts.
+Verdict startsLikeStreamUrl(QStringView s, qsizetype at)
+{
+    static constexpr QStringView prefixes[] = {u"http://", u"https://", u"mms://", u"mmsh://", u"mmst://", u"rtsp://", u"rtsps://"};
+    bool maybe = false;
+    for (QStringView prefix : prefixes) {
+        if (startsWithCi(s, at, prefix))
+            return Verdict::Yes;
+        maybe = maybe || isPartialOf(s, at, prefix);
+    }
+    return maybe ? Verdict::Maybe : Verdict::No;
+}
+
+// Lines from `at`: an M3U names a stream on its first line that is not a comment; a live-streaming
+// index shows an "#EXT-X-" tag first. A bare list must start with a stream address.
+Head::State scanM3u(QStringView s, qsizetype at)
+{
+    const bool tagged = startsWithCi(s, at, u"#extm3u");
+    if (!tagged && s[at] == u'#' && isPartialOf(s, at, u"#extm3u"))
+        return Head::State::NeedMore;
+    qsizetype i = at;
+    while (i < s.size()) {
+        qsizetype end = s.indexOf(u'\n', i);
+        const bool whole = end >= 0;
+        if (!whole)
+            end = s.size();
+        const QStringView line = s.sliced(i, end - i).trimmed();
+        if (line.startsWith(u'#')) {
+            if (line.startsWith(u"#ext-x-", Qt::CaseInsensitive))
+                return Head::State::Other;
+            if (!whole && isPartialOf(line, 0, u"#ext-x-"))
+                return Head::State::NeedMore;
+        } else if (!line.isEmpty()) {
+            if (tagged)
+                return Head::State::M3u;
+            const Verdict url = startsLikeStreamUrl(line, 0);
+            if (url == Verdict::Yes)
+                return Head::State::M3u;
+            return url == Verdict::Maybe && !whole ? Head::State::NeedMore : Head::State::Other;
+        }
+        i = end + 1;
+    }
+    return Head::State::NeedMore;
+}
 
 // Skips BOM-decoded whitespace, XML declarations and processing instructions, comments and
 // doctypes, and names what comes first: the "[Reference]" header, the root element, or other.
@@ -85,11 +188,18 @@ Head scanHead(QStringView s)
         if (i == n)
             return head;
         if (s[i] == u'[') {
-            static constexpr QStringView header = u"[reference]";
-            if (startsWithCi(s, i, header))
+            static constexpr QStringView reference = u"[reference]";
+            static constexpr QStringView pls = u"[playlist]";
+            if (startsWithCi(s, i, reference))
                 head.state = Head::State::Reference;
-            else if (!isPartialOf(s, i, header))
+            else if (startsWithCi(s, i, pls))
+                head.state = Head::State::Pls;
+            else if (!isPartialOf(s, i, reference) && !isPartialOf(s, i, pls))
                 head.state = Head::State::Other;
+            return head;
+        }
+        if (s[i] == u'#' || startsLikeStreamUrl(s, i) != Verdict::No) {
+            head.state = scanM3u(s, i);
             return head;
         }
         if (s[i] != u'<') {
@@ -137,6 +247,10 @@ Kind kindOf(const Head& head)
 {
     if (head.state == Head::State::Reference)
         return Kind::Reference;
+    if (head.state == Head::State::Pls)
+        return Kind::Pls;
+    if (head.state == Head::State::M3u)
+        return Kind::M3u;
     if (head.state != Head::State::Root)
         return Kind::NotPlaylist;
     if (head.root.compare(u"asx", Qt::CaseInsensitive) == 0)
@@ -201,6 +315,8 @@ struct Element
 {
     QStringView name;
     QList<std::pair<QStringView, QStringView>> attributes; // values still raw
+    bool opens = true;  // a start tag (an empty-element tag both opens and closes)
+    bool closes = false; // an end tag or an empty-element tag
 };
 
 // Walks the start tags of the document in order. Stops at the first construct cut off by the end
@@ -236,9 +352,22 @@ void scanElements(QStringView s, Visit&& visit)
                 return;
             continue;
         }
-        if (lt + 1 < n && (s[lt + 1] == u'!' || s[lt + 1] == u'/')) {
+        if (lt + 1 < n && s[lt + 1] == u'!') {
             if (!skipTo(u">", lt + 2))
                 return;
+            continue;
+        }
+        if (lt + 1 < n && s[lt + 1] == u'/') {
+            qsizetype e = lt + 2;
+            while (e < n && !endsName(s[e]))
+                ++e;
+            Element end;
+            end.name = s.sliced(lt + 2, e - lt - 2);
+            end.opens = false;
+            end.closes = true;
+            if (!skipTo(u">", e))
+                return;
+            visit(end);
             continue;
         }
         qsizetype j = lt + 1;
@@ -258,6 +387,7 @@ void scanElements(QStringView s, Visit&& visit)
                 continue;
             }
             if (c == u'>') {
+                element.closes = s[j - 1] == u'/';
                 ++j;
                 closed = true;
                 break;
@@ -331,7 +461,11 @@ class Collector
 public:
     Collector(Parsed& parsed, const QUrl& base) : m_parsed(parsed), m_base(base) {}
 
-    void add(QStringView raw)
+    const QUrl& base() const { return m_base; }
+
+    // Resolves `raw` against `base` (the playlist's own address unless a BASE says otherwise) and
+    // takes it into the current entry, or refuses it.
+    void add(QStringView raw, const QUrl& base)
     {
         const QString written = decodeEntities(raw).trimmed();
         if (written.isEmpty())
@@ -339,8 +473,8 @@ public:
         QUrl url;
         if (!isWindowsPath(written)) {
             url = QUrl(written, QUrl::TolerantMode);
-            if (url.isValid() && url.isRelative() && m_base.isValid())
-                url = m_base.resolved(url);
+            if (url.isValid() && url.isRelative() && base.isValid())
+                url = base.resolved(url);
         }
         if (!isNetworkStreamUrl(url)) {
             m_parsed.refused.append(written);
@@ -350,51 +484,120 @@ public:
             m_seen.insert(url);
             m_parsed.candidates.append(url);
         }
+        if (!m_entrySeen.contains(url)) {
+            m_entrySeen.insert(url);
+            m_entry.append(url);
+        }
+    }
+    void add(QStringView raw) { add(raw, m_base); }
+
+    // Ends the current entry: what follows is the next one.
+    void endEntry()
+    {
+        m_entrySeen.clear();
+        if (!m_entry.isEmpty())
+            m_parsed.entries.append(std::exchange(m_entry, {}));
     }
 
 private:
     Parsed& m_parsed;
     QUrl m_base;
     QSet<QUrl> m_seen; // a playlist near the size limit may hold tens of thousands of refs
+    QList<QUrl> m_entry;
+    QSet<QUrl> m_entrySeen; // one entry may hold all the refs of a playlist
 };
+
+bool named(const Element& element, QStringView name)
+{
+    return element.name.compare(name, Qt::CaseInsensitive) == 0;
+}
 
 void parseMarkup(QStringView text, Collector& collector)
 {
+    // Entries do not nest: an ENTRY (or a switch of the server-side form) opened while another is
+    // open ends the first. Refs outside them are entries of their own.
+    bool inGroup = false;
+    QUrl documentBase = collector.base();
+    QUrl groupBase = documentBase;
     scanElements(text, [&](const Element& element) {
-        const QStringView name = element.name;
+        const bool group = named(element, u"entry") || named(element, u"switch");
+        if (group) {
+            if (element.opens) {
+                collector.endEntry();
+                inGroup = !element.closes;
+                groupBase = documentBase;
+            } else if (element.closes) {
+                collector.endEntry();
+                inGroup = false;
+            }
+            return;
+        }
+        if (!element.opens)
+            return;
+        if (named(element, u"base")) {
+            const QString href = decodeEntities(attribute(element, u"href")).trimmed();
+            if (href.isEmpty())
+                return;
+            QUrl& target = inGroup ? groupBase : documentBase;
+            target = collector.base().resolved(QUrl(href, QUrl::TolerantMode));
+            return;
+        }
         QStringView target;
-        if (name.compare(u"ref", Qt::CaseInsensitive) == 0) {
+        bool ownEntry = !inGroup;
+        if (named(element, u"ref")) {
             target = attribute(element, u"href");
             if (target.isNull())
                 target = attribute(element, u"src");
-        } else if (name.compare(u"entryref", Qt::CaseInsensitive) == 0) {
+        } else if (named(element, u"entryref")) {
             target = attribute(element, u"href");
-        } else if (name.compare(u"media", Qt::CaseInsensitive) == 0) {
+            ownEntry = true;
+        } else if (named(element, u"media")) {
             target = attribute(element, u"src");
         }
-        if (!target.isNull())
-            collector.add(target);
+        if (target.isNull())
+            return;
+        if (ownEntry && inGroup)
+            collector.endEntry();
+        collector.add(target, inGroup ? groupBase : documentBase);
+        if (ownEntry)
+            collector.endEntry();
     });
+    collector.endEntry();
 }
 
-void parseReference(QStringView text, Collector& collector)
+// The lines of an M3U that are not comments, each an entry.
+void parseM3u(QStringView text, Collector& collector)
+{
+    for (QStringView line : text.tokenize(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        collector.add(line);
+        collector.endEntry();
+    }
+}
+
+// The INI forms: numbered keys in one section, taken by number (the order of the lines only
+// breaks ties). In "[Reference]" the refs are alternatives for one stream; in a PLS each file is
+// an entry of its own.
+void parseNumbered(QStringView text, QStringView section, QStringView prefix, bool alternatives, Collector& collector)
 {
     QList<std::pair<qulonglong, QStringView>> refs;
     bool inSection = false;
     for (QStringView line : text.tokenize(u'\n')) {
         line = line.trimmed(); // also drops the '\r' of CRLF files
         if (line.startsWith(u'[')) {
-            inSection = line.compare(u"[reference]", Qt::CaseInsensitive) == 0;
+            inSection = line.compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (!inSection || eq < 0)
             continue;
         const QStringView key = line.first(eq).trimmed();
-        if (!key.startsWith(u"ref", Qt::CaseInsensitive))
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         bool ok = false;
-        const qulonglong number = key.sliced(3).toULongLong(&ok);
+        const qulonglong number = key.sliced(prefix.size()).toULongLong(&ok);
         if (!ok)
             continue;
         QStringView value = line.sliced(eq + 1).trimmed();
@@ -402,10 +605,13 @@ void parseReference(QStringView text, Collector& collector)
             value = value.sliced(1, value.size() - 2);
         refs.append({number, value});
     }
-    // Ref1, Ref2, ... by number; the order of the lines only breaks ties.
     std::stable_sort(refs.begin(), refs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& ref : refs)
+    for (const auto& ref : refs) {
         collector.add(ref.second);
+        if (!alternatives)
+            collector.endEntry();
+    }
+    collector.endEntry();
 }
 
 } // namespace
@@ -437,7 +643,7 @@ bool looksLikeHtml(QByteArrayView head)
         || (scanned.state == Head::State::Root && scanned.root.compare(u"html", Qt::CaseInsensitive) == 0);
 }
 
-Parsed parse(QByteArrayView bytes, const QUrl& base)
+Parsed parse(QByteArrayView bytes, const QUrl& base, QByteArrayView charset)
 {
     Parsed parsed;
     parsed.kind = sniff(bytes);
@@ -445,12 +651,14 @@ Parsed parse(QByteArrayView bytes, const QUrl& base)
         parsed.error = QStringLiteral("not a playlist");
         return parsed;
     }
-    const QString text = decode(bytes);
+    const QString text = decode(bytes, charset);
     Collector collector(parsed, base);
-    if (parsed.kind == Kind::Reference)
-        parseReference(text, collector);
-    else
-        parseMarkup(text, collector);
+    switch (parsed.kind) {
+    case Kind::Reference: parseNumbered(text, u"[reference]", u"ref", true, collector); break;
+    case Kind::Pls: parseNumbered(text, u"[playlist]", u"file", false, collector); break;
+    case Kind::M3u: parseM3u(text, collector); break;
+    default: parseMarkup(text, collector); break;
+    }
     if (parsed.candidates.isEmpty()) {
         parsed.error = parsed.refused.isEmpty()
             ? QStringLiteral("the playlist names no stream")

@@ -2,6 +2,7 @@
 
 #include "Playlist.h"
 
+#include "HttpConnectionPool.h"
 #include "HttpFetch.h"
 
 #include <QTimer>
@@ -45,6 +46,30 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The charset parameter of a Content-Type value; empty when none.
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    for (const QByteArray& parameter : contentType.split(';')) {
+        const QByteArray trimmed = parameter.trimmed();
+        if (trimmed.toLower().startsWith("charset="))
+            return trimmed.sliced(8).trimmed().replace('"', "");
+    }
+    return {};
+}
+
+// Media types servers give streams and never playlists. (Windows Media types are left out: the
+// same type comes with playlists.)
+bool isStreamType(const QByteArray& contentType)
+{
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    static const QList<QByteArray> streams = {
+        "video/mp2t", "video/mp4", "video/x-flv", "video/webm", "video/mpeg", "audio/mpeg", "audio/aac", "audio/aacp",
+        "audio/ogg", "application/ogg", "audio/opus", "audio/flac", "audio/webm", "audio/wav", "audio/x-wav",
+        "application/vnd.apple.mpegurl", "application/dash+xml",
+    };
+    return streams.contains(type);
+}
+
 bool isHttpScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -57,12 +82,12 @@ struct PlaylistResolver::State : QObject
 {
     State(PlaylistResolver* owner, const QUrl& url) : QObject(owner), m_owner(owner), m_url(url)
     {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { fail(PlaybackFailure::TimedOut, QStringLiteral("no complete answer in time")); });
+        m_delivery.setSingleShot(true);
+        connect(&m_delivery, &QTimer::timeout, this, [this] {
             if (m_pending)
-                finish(*m_pending);
-            else
-                fail(PlaybackFailure::TimedOut, QStringLiteral("no complete answer in time"));
+                finish(*std::exchange(m_pending, std::nullopt));
         });
     }
 
@@ -72,7 +97,7 @@ struct PlaylistResolver::State : QObject
     void finishSoon(const Outcome& outcome)
     {
         m_pending = outcome;
-        m_timer.start(0);
+        m_delivery.start(0);
     }
 
     void start(const Limits& limits)
@@ -80,16 +105,17 @@ struct PlaylistResolver::State : QObject
         m_limits = limits;
         m_visited.append(m_url);
         fetch(m_url);
-        m_timer.start(limits.timeoutMs);
+        m_deadline.start(limits.timeoutMs);
     }
 
-    // A connection of its own for every address: nothing is shared with the request before, so a
-    // hostile server cannot hold up the next channel.
+    // A kept connection is only reused once its answer was read to the end, so a hostile server
+    // cannot hold up the next channel through it.
     void fetch(const QUrl& url)
     {
         dropFetch();
         m_current = url;
         m_fetch = new HttpFetch(this);
+        m_fetch->setPool(m_owner->m_pool);
         connect(m_fetch, &HttpFetch::headReceived, this, &State::onHead);
         connect(m_fetch, &HttpFetch::readyRead, this, &State::onData);
         connect(m_fetch, &HttpFetch::finished, this, &State::onFinished);
@@ -108,7 +134,8 @@ struct PlaylistResolver::State : QObject
     // Drops the request without a word: used on cancel, on completion and on destruction.
     void stop()
     {
-        m_timer.stop();
+        m_deadline.stop();
+        m_delivery.stop();
         dropFetch();
     }
 
@@ -122,8 +149,19 @@ struct PlaylistResolver::State : QObject
             return;
         }
         const QByteArray location = m_fetch->header("Location");
-        if (isRedirect(code) && !location.isEmpty())
+        if (isRedirect(code) && !location.isEmpty()) {
             redirect(m_current.resolved(QUrl(QString::fromUtf8(location).trimmed())));
+            return;
+        }
+        // A type no playlist is ever sent as: the engine's, decided on the head alone, without
+        // waiting for (or reading) a byte of the stream.
+        if (code >= 200 && code < 300 && isStreamType(m_fetch->header("Content-Type"))) {
+            Outcome outcome;
+            outcome.type = Outcome::Type::Stream;
+            outcome.url = m_url;
+            outcome.detail = QString::fromLatin1(m_fetch->header("Content-Type"));
+            finish(outcome);
+        }
     }
 
     void redirect(const QUrl& target)
@@ -140,6 +178,7 @@ struct PlaylistResolver::State : QObject
             outcome.type = Outcome::Type::Playlist;
             outcome.url = m_url;
             outcome.candidates = {target};
+            outcome.entries = {{target}};
             outcome.detail = QStringLiteral("redirected to another scheme");
             finish(outcome);
             return;
@@ -218,7 +257,7 @@ struct PlaylistResolver::State : QObject
             notPlaylist();
             return;
         }
-        const playlist::Parsed parsed = playlist::parse(m_buffer, m_current);
+        const playlist::Parsed parsed = playlist::parse(m_buffer, m_current, charsetOf(m_fetch->header("Content-Type")));
         Outcome outcome;
         outcome.url = m_url;
         bool selfReference = false;
@@ -229,6 +268,11 @@ struct PlaylistResolver::State : QObject
                 selfReference = true;
             else
                 outcome.candidates.append(candidate);
+        }
+        for (QList<QUrl> entry : parsed.entries) {
+            entry.removeIf([this](const QUrl& url) { return m_visited.contains(url); });
+            if (!entry.isEmpty())
+                outcome.entries.append(entry);
         }
         if (outcome.candidates.isEmpty()) {
             if (selfReference)
@@ -249,7 +293,9 @@ struct PlaylistResolver::State : QObject
     void notPlaylist()
     {
         const QString type = QString::fromLatin1(m_fetch->header("Content-Type"));
-        if (playlist::looksLikeHtml(m_buffer) || type.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive)) {
+        // A live-streaming index is a stream for the engine, whatever type the server gives it.
+        const bool index = m_buffer.trimmed().first(std::min<qsizetype>(7, m_buffer.trimmed().size())).toUpper() == "#EXTM3U";
+        if (playlist::looksLikeHtml(m_buffer) || (!index && type.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive))) {
             fail(PlaybackFailure::NotAStream, QStringLiteral("an HTML page"));
             return;
         }
@@ -278,15 +324,14 @@ struct PlaylistResolver::State : QObject
 
     void finish(const Outcome& outcome)
     {
-        // A call queued before this resolve ended (or was replaced) has nothing more to say.
-        if (m_owner->m_state == this)
-            m_owner->complete(outcome);
+        m_owner->stateFinished(this, outcome);
     }
 
     PlaylistResolver* m_owner;
     QUrl m_url;
     Limits m_limits;
-    QTimer m_timer;
+    QTimer m_deadline; // the whole resolve, redirects included
+    QTimer m_delivery; // hands a result known at once over from the event loop
     HttpFetch* m_fetch = nullptr;
     QUrl m_current; // the address being fetched: the first, or where the last redirect led
     int m_redirects = 0;
@@ -296,30 +341,79 @@ struct PlaylistResolver::State : QObject
     std::optional<Outcome> m_pending;
 };
 
-PlaylistResolver::PlaylistResolver(QObject* parent) : QObject(parent) {}
+PlaylistResolver::PlaylistResolver(QObject* parent) : QObject(parent), m_pool(new HttpConnectionPool(this)) {}
+
+namespace {
+
+// What is known without asking the network: nothing for http(s), an outcome for anything else.
+std::optional<PlaylistResolver::Outcome> outcomeWithoutFetch(const QUrl& url)
+{
+    PlaylistResolver::Outcome outcome;
+    outcome.url = url;
+    if (!playlist::isNetworkStreamUrl(url)) {
+        outcome.failure = PlaybackFailure::Forbidden;
+        outcome.detail = QStringLiteral("not a network stream address");
+        return outcome;
+    }
+    if (isHttpScheme(url))
+        return std::nullopt;
+    // rtsp and mms carry streams, not playlists: nothing to look at here.
+    outcome.type = PlaylistResolver::Outcome::Type::Stream;
+    return outcome;
+}
+
+} // namespace
 
 void PlaylistResolver::resolve(const QUrl& url)
 {
     cancel();
-    m_state = new State(this, url);
-    if (!playlist::isNetworkStreamUrl(url)) {
-        Outcome outcome;
-        outcome.url = url;
-        outcome.failure = PlaybackFailure::Forbidden;
-        outcome.detail = QStringLiteral("not a network stream address");
-        m_state->finishSoon(outcome);
+    if (m_ahead && m_ahead->m_url == url) {
+        m_state = std::exchange(m_ahead, nullptr); // carries on; its end is now reported
         return;
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        // rtsp and mms carry streams, not playlists: nothing to look at here.
-        Outcome outcome;
-        outcome.type = Outcome::Type::Stream;
-        outcome.url = url;
-        m_state->finishSoon(outcome);
+    m_state = new State(this, url);
+    if (m_aheadOutcome && m_aheadOutcome->url == url) {
+        const bool fresh = m_aheadAge.isValid() && m_aheadAge.elapsed() < m_limits.aheadFreshMs;
+        const Outcome ahead = *m_aheadOutcome;
+        dropAhead(); // used once: the same address again is fetched anew
+        if (fresh) {
+            m_state->finishSoon(ahead);
+            return;
+        }
+    }
+    if (const auto known = outcomeWithoutFetch(url)) {
+        m_state->finishSoon(*known);
         return;
     }
     m_state->start(m_limits);
+}
+
+void PlaylistResolver::prefetch(const QUrl& url)
+{
+    if (!url.isEmpty() && url == prefetched())
+        return;
+    dropAhead();
+    if (url.isEmpty() || outcomeWithoutFetch(url))
+        return; // nothing to fetch ahead
+    m_ahead = new State(this, url);
+    m_ahead->start(m_limits);
+}
+
+QUrl PlaylistResolver::prefetched() const
+{
+    if (m_ahead)
+        return m_ahead->m_url;
+    return m_aheadOutcome ? m_aheadOutcome->url : QUrl();
+}
+
+void PlaylistResolver::dropAhead()
+{
+    m_aheadOutcome.reset();
+    m_aheadAge.invalidate();
+    if (State* state = std::exchange(m_ahead, nullptr)) {
+        state->stop();
+        state->deleteLater();
+    }
 }
 
 void PlaylistResolver::cancel()
@@ -333,6 +427,24 @@ void PlaylistResolver::cancel()
 bool PlaylistResolver::busy() const
 {
     return m_state != nullptr;
+}
+
+void PlaylistResolver::stateFinished(State* state, const Outcome& outcome)
+{
+    if (state == m_state) {
+        complete(outcome);
+        return;
+    }
+    if (state != m_ahead)
+        return; // a call queued before this resolve ended (or was replaced) has nothing more to say
+    m_ahead = nullptr;
+    state->stop();
+    state->deleteLater();
+    // A failure is not kept: the click asks again, and may be luckier.
+    if (outcome.type != Outcome::Type::Failed) {
+        m_aheadOutcome = outcome;
+        m_aheadAge.start();
+    }
 }
 
 void PlaylistResolver::complete(const Outcome& outcome)

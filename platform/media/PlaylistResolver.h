@@ -2,11 +2,18 @@
 
 #include "PlaybackStatus.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
 
+#include <optional>
+
+class HttpConnectionPool;
+
 // Looks at an http(s) URL before the engine gets it: a playlist is fetched (bounded in size and
-// time) and parsed into its candidate streams; anything else is handed on untouched.
+// time) and parsed into its candidate streams; anything else is handed on untouched. Connections
+// to a server are kept open between resolves (a small pool, see HttpConnectionPool), so the
+// content server is connected to and looked up once, not on every click.
 class PlaylistResolver : public QObject
 {
     Q_OBJECT
@@ -16,6 +23,9 @@ public:
         enum class Type { Stream, Playlist, Failed } type = Type::Failed;
         QUrl url;                // the URL looked at
         QList<QUrl> candidates;  // for Playlist: the streams to try in order
+        // For Playlist: the entries in order, each the list of its alternative streams (see
+        // playlist::Parsed::entries); addresses on the playlist's own redirect path left out.
+        QList<QList<QUrl>> entries;
         PlaybackFailure failure = PlaybackFailure::None;
         QString detail;          // for logs and tests
     };
@@ -25,16 +35,25 @@ public:
         qint64 maxPlaylistBytes = 1 << 20;
         int timeoutMs = 10000;
         int maxRedirects = 8;
+        int aheadFreshMs = 60000; // how long an outcome fetched ahead stands in for a new fetch
     };
 
-    // Every resolve makes its own connections and closes them with the resolve.
     explicit PlaylistResolver(QObject* parent = nullptr);
 
     void setLimits(const Limits& limits) { m_limits = limits; }
-    // Starts looking at `url`; a resolve already under way is cancelled without a signal.
+    // Starts looking at `url`; a resolve already under way is cancelled without a signal. When
+    // `url` was fetched ahead and the outcome is fresh, that outcome is reported (from the event
+    // loop) and used up; when it is still being fetched ahead, that fetch carries on as this one.
     void resolve(const QUrl& url);
     void cancel();
     bool busy() const;
+
+    // Fetches `url` ahead of a resolve that may follow (the channel the user has selected). One
+    // address at a time: another address, or an empty one, drops what was fetched ahead. Nothing
+    // is reported; only a later resolve of the same address uses it. Failures are not kept.
+    void prefetch(const QUrl& url);
+    QUrl prefetched() const; // the address fetched or being fetched ahead; empty when none
+    bool prefetchReady() const { return m_aheadOutcome.has_value(); } // its outcome has come in
 
 Q_SIGNALS:
     void finished(const PlaylistResolver::Outcome& outcome);
@@ -44,8 +63,14 @@ private:
     // object, so a destroyed resolver takes its request with it.
     struct State;
     friend struct State;
+    void stateFinished(State* state, const Outcome& outcome);
     void complete(const Outcome& outcome);
+    void dropAhead();
 
     Limits m_limits;
-    State* m_state = nullptr;
+    State* m_state = nullptr; // the resolve the caller waits for
+    State* m_ahead = nullptr; // the fetch ahead, while under way
+    std::optional<Outcome> m_aheadOutcome;
+    QElapsedTimer m_aheadAge;
+    HttpConnectionPool* m_pool = nullptr;
 };

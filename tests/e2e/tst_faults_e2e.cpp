@@ -18,6 +18,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -227,6 +228,19 @@ QString TestFaultsE2E::urlFor(const QString& kind)
         server.route("/a.asx", R::data("<!DOCTYPE html><html><body>Sorry</body></html>", "text/html"));
         return server.url("/a.asx");
     }
+    if (kind == u"pls sent as text/html") {
+        server.route("/a.pls", R::data("[playlist]\r\nNumberOfEntries=1\r\nFile1=" + good + "\r\n", "text/html"));
+        return server.url("/a.pls");
+    }
+    if (kind == u"gb2312 playlist with a base") {
+        // A dead first entry, then the stream named relative to the BASE, Chinese title and all.
+        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<ASX version=\"3.0\"><TITLE>中央电视台</TITLE>"
+                                            "<BASE HREF=\"%1/\"/><ENTRY><REF HREF=\"%2\"/><REF HREF=\"stream.ts\"/></ENTRY></ASX>")
+                                 .arg(server.url(""), QString::fromUtf8(dead));
+        // Without the base, the relative ref would point under /asx/cctv/, where nothing is.
+        server.route("/asx/cctv/a.asx", R::data(QByteArray(QStringEncoder("gb2312")(text)), "video/x-ms-asf"));
+        return server.url("/asx/cctv/a.asx");
+    }
     if (kind == u"truncated playlist") {
         const QByteArray whole = asx({good, "http://127.0.0.1/never-seen.ts"});
         server.route("/a.asx", R::data(whole.left(whole.indexOf("http://127.0.0.1/never") + 10), "video/x-ms-asf"));
@@ -370,6 +384,8 @@ void TestFaultsE2E::faultIsNamedAndTheNextChannelPlays_data()
     row("404", {int(F::NotFound)}, 3000);
     row("html instead of a playlist", {int(F::NotAStream)}, 3000);
     row("truncated playlist", {}, 10000);
+    row("pls sent as text/html", {}, 10000);
+    row("gb2312 playlist with a base", {}, 10000);
     row("10 MiB playlist", {int(F::TooLarge)}, 5000);
     row("100,000 entries", {int(F::TooLarge), int(F::TooManyAddresses)}, 10000);
     // The cap ends the walk; the status names the last real failure met (here: refused).

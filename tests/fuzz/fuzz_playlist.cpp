@@ -43,6 +43,17 @@ void runOne(QByteArrayView bytes)
         check(!seen.contains(candidate), "a duplicate candidate");
         seen.insert(candidate);
     }
+    // Entries hold the same addresses, grouped: none empty, none outside the candidates.
+    check(parsed.entries.isEmpty() == parsed.candidates.isEmpty(), "entries and candidates disagree");
+    for (const QList<QUrl>& entry : parsed.entries) {
+        check(!entry.isEmpty(), "an empty entry");
+        for (const QUrl& url : entry)
+            check(seen.contains(url), "an entry address that is no candidate");
+    }
+    // A charset named by the server changes the text, never the rules.
+    const playlist::Parsed named = playlist::parse(bytes, base, "gbk");
+    for (const QUrl& candidate : named.candidates)
+        check(playlist::isNetworkStreamUrl(candidate), "a candidate that is not a network stream (gbk)");
 }
 
 } // namespace

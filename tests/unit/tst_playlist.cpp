@@ -1,5 +1,6 @@
 #include "Playlist.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using playlist::Kind;
@@ -30,6 +31,21 @@ QStringList strings(const QList<QUrl>& urls)
     return out;
 }
 
+// One string per entry, its alternatives separated by blanks.
+QStringList entryStrings(const QList<QList<QUrl>>& entries)
+{
+    QStringList out;
+    for (const QList<QUrl>& entry : entries)
+        out += strings(entry).join(u' ');
+    return out;
+}
+
+QByteArray encoded(const char* encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder(text);
+}
+
 const QUrl base(QStringLiteral("http://srv.example/asx/cctv/cctv1.asx"));
 
 } // namespace
@@ -44,6 +60,10 @@ private Q_SLOTS:
     void sniffPrefixWaitsOnlyWhileUndecided();
     void parseKeepsOrder_data();
     void parseKeepsOrder();
+    void parseGroupsEntries_data();
+    void parseGroupsEntries();
+    void parseReadsDeclaredEncodings_data();
+    void parseReadsDeclaredEncodings();
     void parseRefusesWhatIsNotANetworkStream_data();
     void parseRefusesWhatIsNotANetworkStream();
     void damagedInputGivesAnError_data();
@@ -71,8 +91,17 @@ void TestPlaylist::sniffByContent_data()
     QTest::newRow("name only starts like asx") << QByteArray("<asxml>") << Kind::NotPlaylist;
     QTest::newRow("html") << QByteArray("<!DOCTYPE html><html><body>") << Kind::NotPlaylist;
     QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash\">") << Kind::NotPlaylist;
-    QTest::newRow("m3u") << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n") << Kind::NotPlaylist;
-    QTest::newRow("pls") << QByteArray("[playlist]\nFile1=http://a/b\n") << Kind::NotPlaylist;
+    QTest::newRow("live-streaming index") << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n") << Kind::NotPlaylist;
+    QTest::newRow("live-streaming index after an entry-info line")
+        << QByteArray("#EXTM3U\r\n#EXTINF:10,\r\n#EXT-X-TARGETDURATION:10\r\nseg0.ts\r\n") << Kind::NotPlaylist;
+    QTest::newRow("m3u") << QByteArray("#EXTM3U\n#EXTINF:-1,Radio\nhttp://a/live\n") << Kind::M3u;
+    QTest::newRow("m3u, lower case, relative entry") << QByteArray("#extm3u\r\nlive.mp3\r\n") << Kind::M3u;
+    QTest::newRow("bare list of addresses") << QByteArray("http://a/live\nmms://b/x\n") << Kind::M3u;
+    QTest::newRow("bare list after a comment") << QByteArray("# radio\nHTTP://a/live\n") << Kind::M3u;
+    QTest::newRow("text that is no address") << QByteArray("hello world\n") << Kind::NotPlaylist;
+    QTest::newRow("pls") << QByteArray("[playlist]\nFile1=http://a/b\n") << Kind::Pls;
+    QTest::newRow("pls, upper case, bom") << QByteArray("\xEF\xBB\xBF[PLAYLIST]\r\nNumberOfEntries=1\r\n") << Kind::Pls;
+    QTest::newRow("m3u in utf-16 without bom") << utf16(QStringLiteral("#EXTM3U\nhttp://a/b\n"), false, false) << Kind::M3u;
     QTest::newRow("transport stream") << QByteArray("\x47\x40\x00\x10\x00\x00\xB0\x0D", 8) << Kind::NotPlaylist;
     QTest::newRow("empty") << QByteArray() << Kind::NotPlaylist;
     QTest::newRow("declaration cut off") << QByteArray("<?xml version=") << Kind::NotPlaylist;
@@ -95,7 +124,12 @@ void TestPlaylist::sniffPrefixWaitsOnlyWhileUndecided_data()
     const QByteArray ref("[Reference]\r\nRef1=http://a/");
     QTest::newRow("reference decides on its header") << ref << 11 << Kind::Reference;
     QTest::newRow("a stream decides at its first byte") << QByteArray("\x47\x40\x11\x10", 4) << 1 << Kind::NotPlaylist;
-    QTest::newRow("m3u decides at its first byte") << QByteArray("#EXTM3U\n") << 1 << Kind::NotPlaylist;
+    const QByteArray hls("#EXTM3U\n#EXT-X-VERSION:3\n");
+    QTest::newRow("live-streaming index decides at its first tag") << hls << int(hls.indexOf("#EXT-X") + 7) << Kind::NotPlaylist;
+    const QByteArray m3u("#EXTM3U\n#EXTINF:-1,x\nh");
+    QTest::newRow("m3u decides at its first entry") << m3u << int(m3u.size()) << Kind::M3u;
+    QTest::newRow("bare list decides on its scheme") << QByteArray("rtsp://a/b") << 7 << Kind::M3u;
+    QTest::newRow("pls decides on its header") << QByteArray("[playlist]\n") << 10 << Kind::Pls;
     QTest::newRow("other root decides with its name") << QByteArray("<html>") << 6 << Kind::NotPlaylist;
     const QByteArray endless = "<!--" + QByteArray(playlist::sniffWindow, 'x');
     QTest::newRow("endless comment gives up at the window") << endless << int(playlist::sniffWindow) << Kind::NotPlaylist;
@@ -180,6 +214,119 @@ void TestPlaylist::parseKeepsOrder()
     QVERIFY(parsed.kind != Kind::NotPlaylist);
     QCOMPARE(strings(parsed.candidates), candidates);
     QVERIFY(parsed.error.isEmpty());
+}
+
+void TestPlaylist::parseGroupsEntries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("an intro entry, then the live entry with two alternatives")
+        << QByteArray("<ASX version=\"3.0\">\r\n<Entry><Ref href=\"http://a/intro.wmv\"/></Entry>\r\n"
+                      "<Entry><Ref href=\"mms://a/live\"/><Ref href=\"http://a/live\"/></Entry>\r\n</ASX>")
+        << QStringList{"http://a/intro.wmv", "mms://a/live http://a/live"};
+    QTest::newRow("top-level ref and entryref are entries of their own")
+        << QByteArray("<asx><ref href=\"http://top/0\"/><entry><ref href=\"mms://a/1\"/><ref href=\"http://a/2\"/></entry>"
+                      "<entryref href=\"http://b/more.asx\"/><entry><ref href=\"rtsp://c/3\"/></entry></asx>")
+        << QStringList{"http://top/0", "mms://a/1 http://a/2", "http://b/more.asx", "rtsp://c/3"};
+    QTest::newRow("an entry left open ends at the next")
+        << QByteArray("<asx><entry><ref href=\"http://a/1\"/><entry><ref href=\"http://a/2\"/></asx>")
+        << QStringList{"http://a/1", "http://a/2"};
+    QTest::newRow("empty and refused-only entries are left out, duplicates within an entry once")
+        << QByteArray("<asx><entry/><entry><ref href=\"file:///x\"/></entry>"
+                      "<entry><ref href=\"http://a/1\"/><ref href=\"http://a/1\"/></entry><entry><ref href=\"http://a/1\"/></entry></asx>")
+        << QStringList{"http://a/1", "http://a/1"};
+    QTest::newRow("base of the document")
+        << QByteArray("<asx><base href=\"http://cdn.example/live/\"/><entry><ref href=\"ch1.asf\"/><ref href=\"/ch1b.asf\"/></entry></asx>")
+        << QStringList{"http://cdn.example/live/ch1.asf http://cdn.example/ch1b.asf"};
+    QTest::newRow("base of one entry, upper case, relative itself")
+        << QByteArray("<ASX><ENTRY><BASE HREF=\"../mirror/\"/><REF HREF=\"a.asf\"/></ENTRY><ENTRY><REF HREF=\"b.asf\"/></ENTRY></ASX>")
+        << QStringList{"http://srv.example/asx/mirror/a.asf", "http://srv.example/asx/cctv/b.asf"};
+    QTest::newRow("base naming a file does not let a ref out")
+        << QByteArray("<asx><base href=\"file:///etc/\"/><entry><ref href=\"passwd\"/><ref href=\"http://ok/1\"/></entry></asx>")
+        << QStringList{"http://ok/1"};
+    QTest::newRow("repeat, param, moreinfo, cdata, comments and entities")
+        << QByteArray("<asx version=\"3.0\"><param name=\"Prebuffer\" value=\"true\"/><repeat count=\"2\">"
+                      "<entry><title><![CDATA[<ref href=\"http://x/\"/>]]></title><moreinfo href=\"http://info/\"/>"
+                      "<param name=\"x\" value=\"http://param/\"/><!-- <ref href=\"http://old/\"/> -->"
+                      "<ref href=\"http://a/s?x=1&amp;y=2\"/></entry></repeat></asx>")
+        << QStringList{"http://a/s?x=1&y=2"};
+    QTest::newRow("server-side form: media in sequence, a switch is one entry")
+        << QByteArray("<?wsx version=\"1.0\"?><smil><seq><media src=\"http://a/1\"/>"
+                      "<switch><media src=\"mms://a/2\"/><media src=\"rtsp://a/2\"/></switch><media src=\"http://a/3\"/></seq></smil>")
+        << QStringList{"http://a/1", "mms://a/2 rtsp://a/2", "http://a/3"};
+    QTest::newRow("reference: numbered refs are alternatives")
+        << QByteArray("[Reference]\r\nRef1=http://a/live?MSWMExt=.asf\r\nRef2=http://b/live?MSWMExt=.asf\r\n")
+        << QStringList{"http://a/live?MSWMExt=.asf http://b/live?MSWMExt=.asf"};
+    QTest::newRow("pls: files in number order, each an entry")
+        << QByteArray("[playlist]\r\nNumberOfEntries=3\r\nFile2=http://b/live\r\nTitle2=B\r\nFile1=\"http://a/live\"\r\n"
+                      "file3=C:\\music\\x.mp3\r\nVersion=2\r\n")
+        << QStringList{"http://a/live", "http://b/live"};
+    QTest::newRow("m3u: extended, relative and comment lines")
+        << QByteArray("#EXTM3U\r\n#EXTINF:-1,Radio One\r\nhttp://a/one\r\n\r\n#EXTINF:-1,Two\r\ntwo.mp3\r\n/root/three\r\n")
+        << QStringList{"http://a/one", "http://srv.example/asx/cctv/two.mp3", "http://srv.example/root/three"};
+    QTest::newRow("m3u: bare addresses")
+        << QByteArray("mms://a/1\nrtsp://b/2\n") << QStringList{"mms://a/1", "rtsp://b/2"};
+}
+
+void TestPlaylist::parseGroupsEntries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    const playlist::Parsed parsed = playlist::parse(bytes, base);
+    QCOMPARE(entryStrings(parsed.entries), entries);
+    // The flat list stays what it was: every ref once, in document order.
+    QStringList flat;
+    for (const QString& entry : entries) {
+        for (const QString& url : entry.split(u' ')) {
+            if (!flat.contains(url))
+                flat += url;
+        }
+    }
+    QCOMPARE(strings(parsed.candidates), flat);
+}
+
+// Chinese characters in a ref survive whichever way the playlist says how it is encoded.
+void TestPlaylist::parseReadsDeclaredEncodings_data()
+{
+    const QString channel = QStringLiteral("中文/台北"); // in every encoding below, simplified and traditional
+    const QString expected = QStringLiteral("http://a/") + channel;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("url");
+    auto asx = [&](const char* declared) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<asx><entry><ref href=\"http://a/%2\"/></entry></asx>")
+            .arg(QLatin1String(declared), channel);
+    };
+    for (const char* encoding : {"gb2312", "GBK", "gb18030", "big5", "utf-8"}) {
+        QTest::addRow("declared %s", encoding) << encoded(encoding, asx(encoding)) << QByteArray() << expected;
+    }
+    QTest::newRow("declared with single quotes")
+        << encoded("GBK", asx("gbk").replace(u'"', u'\'')) << QByteArray() << expected;
+    const QString bare = QStringLiteral("<asx><ref href=\"http://a/%1\"/></asx>").arg(channel);
+    QTest::newRow("charset of the answer") << encoded("GBK", bare) << QByteArray("gbk") << expected;
+    QTest::newRow("declaration beats the answer's charset")
+        << encoded("big5", asx("big5")) << QByteArray("iso-8859-1") << expected;
+    QTest::newRow("undeclared, not utf-8: read as gb18030") << encoded("GB18030", bare) << QByteArray() << expected;
+    QTest::newRow("undeclared utf-8") << bare.toUtf8() << QByteArray() << expected;
+    QTest::newRow("damaged bytes next to the address stay apart from it")
+        << QByteArray("<asx><title>\xC3\x28\xFF\xFE\xED\xA0\x80\xC3</title><ref href=\"") + bare.toUtf8().sliced(16)
+        << QByteArray() << expected;
+    QTest::newRow("utf-16 declared, bytes are 8-bit") << asx("utf-16").toUtf8() << QByteArray() << expected;
+    QTest::newRow("utf-16 with bom, declared utf-16") << utf16(asx("UTF-16"), false) << QByteArray() << expected;
+    QTest::newRow("utf-16 big-endian with bom, answer says utf-8") << utf16(asx("UTF-16"), true) << QByteArray("utf-8") << expected;
+    QTest::newRow("unknown encoding name: utf-8 taken") << asx("x-no-such").toUtf8() << QByteArray("bogus") << expected;
+    QTest::newRow("pls in gbk") << encoded("GBK", QStringLiteral("[playlist]\r\nFile1=http://a/%1\r\n").arg(channel))
+                                << QByteArray("GBK") << expected;
+}
+
+void TestPlaylist::parseReadsDeclaredEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, url);
+    const playlist::Parsed parsed = playlist::parse(bytes, base, charset);
+    QCOMPARE(parsed.candidates.size(), 1);
+    QCOMPARE(parsed.candidates.first(), QUrl(url));
 }
 
 void TestPlaylist::parseRefusesWhatIsNotANetworkStream_data()

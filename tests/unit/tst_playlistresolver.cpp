@@ -6,11 +6,14 @@
 #include <QProcess>
 #include <QSslKey>
 #include <QSslServer>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using Outcome = PlaylistResolver::Outcome;
 using Response = LocalHttpServer::Response;
@@ -60,6 +63,90 @@ Response status(int code, const QByteArray& body = "<html><body>error</body></ht
     return response;
 }
 
+// An HTTP/1.1 server that keeps its connections open between answers, as real web servers do;
+// also stands in for a proxy, since it answers whatever request line it gets. Counts connections.
+class KeepAliveServer
+{
+public:
+    KeepAliveServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++connections;
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    for (qsizetype end; (end = buffer->indexOf("\r\n\r\n")) >= 0;) {
+                        const QByteArray head = buffer->first(end);
+                        buffer->remove(0, end + 4);
+                        requests.append(head);
+                        const QByteArray line = head.first(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
+                        if (line.startsWith("CONNECT ")) {
+                            socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: "
+                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    }
+                });
+            }
+        });
+    }
+    QString url(const QByteArray& path) const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path); }
+    quint16 port() const { return m_server.serverPort(); }
+
+    QByteArray body = "<asx><entry><ref href=\"http://media.example/1\"/></entry></asx>";
+    QByteArray contentType = "video/x-ms-asf";
+    int connections = 0;
+    QList<QByteArray> requests; // request heads, in order
+
+private:
+    QTcpServer m_server;
+};
+
+// Sets an environment variable for one scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+Outcome resolveOnce(PlaylistResolver& resolver, const QUrl& url)
+{
+    QList<Outcome> got;
+    const auto connection = QObject::connect(&resolver, &PlaylistResolver::finished, &resolver, [&](const Outcome& o) { got.append(o); });
+    resolver.resolve(url);
+    (void)QTest::qWaitFor([&] { return !got.isEmpty(); }, waitMs);
+    QObject::disconnect(connection);
+    return got.value(0); // a default outcome (failed, no url) when none came
+}
+
+QStringList entryStrings(const QList<QList<QUrl>>& entries)
+{
+    QStringList out;
+    for (const QList<QUrl>& entry : entries)
+        out += strings(entry).join(u' ');
+    return out;
+}
+
 } // namespace
 
 class TestPlaylistResolver : public QObject
@@ -77,6 +164,12 @@ private Q_SLOTS:
     void endlessHeadersAreCutOff();
     void onlyTheLastResolveEmits();
     void nextResolveFromTheSlot();
+    void playlistsByContent_data();
+    void playlistsByContent();
+    void keepsTheServersConnection();
+    void fetchAhead();
+    void proxyFromTheEnvironment_data();
+    void proxyFromTheEnvironment();
 
 private:
     QString fill(QString text) const
@@ -256,6 +349,17 @@ void TestPlaylistResolver::liveStreamIsLeftToTheEngine()
     QCOMPARE(recorder.outcomes.first().type, Outcome::Type::Stream);
     QCOMPARE(recorder.outcomes.first().url, url);
     QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+
+    // A source that has sent its head but no byte yet: its type alone decides, long before the
+    // resolver's time is up.
+    m_server.route("/quiet.ts", withStall(Response::generated(qint64(1) << 30, "video/mp2t"), 0));
+    PlaylistResolver::Limits limits;
+    limits.timeoutMs = 60000;
+    resolver.setLimits(limits);
+    resolver.resolve(QUrl(m_server.url("/quiet.ts")));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 2, waitMs);
+    QCOMPARE(recorder.outcomes.last().type, Outcome::Type::Stream);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
 }
 
 void TestPlaylistResolver::oversizedPlaylistIsNotReadToTheEnd_data()
@@ -434,6 +538,176 @@ void TestPlaylistResolver::nextResolveFromTheSlot()
     QCOMPARE(outcomes[1].url, second);
     QCOMPARE(outcomes[1].type, Outcome::Type::Playlist);
     QVERIFY(!resolver.busy());
+}
+
+// Whatever type the server gives: the content decides. Entries keep their alternatives together.
+void TestPlaylistResolver::playlistsByContent_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<Outcome::Type>("type");
+    QTest::addColumn<QStringList>("entries");
+    const auto playlist = Outcome::Type::Playlist;
+    QTest::newRow("m3u as text/html") << QByteArray("#EXTM3U\r\n#EXTINF:-1,R\r\nhttp://media.example/r.mp3\r\n") << QByteArray("text/html")
+                                      << playlist << QStringList{"http://media.example/r.mp3"};
+    QTest::newRow("pls as text/html") << QByteArray("[playlist]\nFile1=http://a.example/x\nFile2=http://b.example/x\n")
+                                      << QByteArray("text/html; charset=iso-8859-1") << playlist
+                                      << QStringList{"http://a.example/x", "http://b.example/x"};
+    QTest::newRow("pls as audio/x-scpls") << QByteArray("[playlist]\nFile1=http://a.example/x\n") << QByteArray("audio/x-scpls")
+                                          << playlist << QStringList{"http://a.example/x"};
+    QTest::newRow("m3u as audio/x-mpegurl") << QByteArray("mms://a.example/1\n") << QByteArray("audio/x-mpegurl") << playlist
+                                            << QStringList{"mms://a.example/1"};
+    QTest::newRow("intro and live entry as application/octet-stream")
+        << QByteArray("<asx><entry><ref href=\"http://a.example/intro.wmv\"/></entry>"
+                      "<entry><ref href=\"mms://a.example/live\"/><ref href=\"http://a.example/live\"/></entry></asx>")
+        << QByteArray("application/octet-stream") << playlist
+        << QStringList{"http://a.example/intro.wmv", "mms://a.example/live http://a.example/live"};
+    QTest::newRow("gbk named only by the answer's charset")
+        << QByteArray(QStringEncoder("GBK")(QStringLiteral("<asx><ref href=\"http://a.example/中文台\"/></asx>"))) << QByteArray("video/x-ms-asf; charset=GBK")
+        << playlist << QStringList{QUrl(QStringLiteral("http://a.example/中文台")).toString()};
+    QTest::newRow("live-streaming index as text/html goes to the engine")
+        << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n") << QByteArray("text/html") << Outcome::Type::Stream
+        << QStringList{};
+}
+
+void TestPlaylistResolver::playlistsByContent()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(Outcome::Type, type);
+    QFETCH(QStringList, entries);
+    m_server.route("/by-content", Response::data(body, contentType));
+    PlaylistResolver resolver;
+    const Outcome outcome = resolveOnce(resolver, QUrl(m_server.url("/by-content")));
+    QVERIFY2(outcome.type == type, qPrintable(outcome.detail));
+    QCOMPARE(entryStrings(outcome.entries), entries);
+}
+
+// Clicks on one server's playlists go over one connection, looked up and opened once.
+void TestPlaylistResolver::keepsTheServersConnection()
+{
+    KeepAliveServer server;
+    PlaylistResolver resolver;
+    for (int click = 0; click < 3; ++click) {
+        const Outcome outcome = resolveOnce(resolver, QUrl(server.url("/asx/cctv/" + QByteArray::number(click) + ".asx")));
+        QCOMPARE(outcome.type, Outcome::Type::Playlist);
+    }
+    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(server.connections, 1);
+    QVERIFY(!server.requests.first().contains("Connection: close"));
+
+    // A server that closes after every answer (the test server does): a new connection each time,
+    // and none of them stays open on our side.
+    for (int click = 0; click < 2; ++click)
+        QCOMPARE(resolveOnce(resolver, QUrl(m_server.url("/asx/cctv1.asx"))).type, Outcome::Type::Playlist);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+}
+
+// The selected channel's playlist is fetched before the click; the click then asks nobody.
+void TestPlaylistResolver::fetchAhead()
+{
+    KeepAliveServer server;
+    PlaylistResolver resolver;
+    Recorder recorder(resolver);
+    const QUrl a(server.url("/asx/a.asx")), b(server.url("/asx/b.asx"));
+
+    resolver.prefetch(a);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(resolver.prefetchReady(), waitMs);
+    QCOMPARE(resolver.prefetched(), a);
+    QVERIFY(recorder.outcomes.isEmpty()); // never reported by itself
+    QVERIFY(!resolver.busy());
+
+    resolver.resolve(a);
+    QVERIFY(recorder.outcomes.isEmpty()); // not from inside resolve()
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 1, waitMs);
+    QCOMPARE(recorder.outcomes.first().type, Outcome::Type::Playlist);
+    QCOMPARE(server.requests.size(), 1); // the click asked nobody
+    QVERIFY(resolver.prefetched().isEmpty()); // used up
+
+    // The same channel again is fetched anew.
+    resolveOnce(resolver, a);
+    QCOMPARE(server.requests.size(), 2);
+
+    // The selection moves: what was fetched ahead for a is dropped, one channel at a time.
+    resolver.prefetch(a);
+    resolver.prefetch(b);
+    QCOMPARE(resolver.prefetched(), b);
+    QTRY_VERIFY_WITH_TIMEOUT(server.requests.size() >= 3, waitMs);
+    resolveOnce(resolver, a);
+    QVERIFY(server.requests.last().startsWith("GET /asx/a.asx"));
+
+    // A click while the fetch ahead is under way takes it over: one request, one outcome.
+    const int before = int(server.requests.size());
+    recorder.outcomes.clear();
+    resolver.prefetch(b);
+    resolver.prefetch(a);
+    resolver.resolve(a);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 1, waitMs);
+    QTest::qWait(50);
+    QCOMPARE(recorder.outcomes.size(), 1);
+    QCOMPARE(server.requests.size() - before, 1); // b was dropped before it left
+    QVERIFY(server.requests.last().startsWith("GET /asx/a.asx"));
+
+    // A failure is not kept, and an outcome too old is not used.
+    resolver.prefetch(QUrl(m_server.url("/missing-ahead.asx")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/missing-ahead.asx") == 1 && resolver.prefetched().isEmpty(), waitMs);
+    PlaylistResolver::Limits limits;
+    limits.aheadFreshMs = 0;
+    resolver.setLimits(limits);
+    const int fetched = int(server.requests.size()) + 1;
+    resolver.prefetch(a);
+    QTRY_VERIFY_WITH_TIMEOUT(resolver.prefetchReady(), waitMs);
+    QCOMPARE(server.requests.size(), fetched);
+    resolveOnce(resolver, a);
+    QCOMPARE(server.requests.size(), fetched + 1);
+}
+
+// Playlists go through the proxy the engine would use for streams.
+void TestPlaylistResolver::proxyFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("noProxy");
+    QTest::addColumn<QByteArray>("proxyLine"); // the request line the proxy gets; empty: it gets none
+    QTest::newRow("http through the proxy, absolute form")
+        << "http://tv.example/asx/cctv/cctv1.asx?x=1" << QByteArray() << QByteArray("GET http://tv.example/asx/cctv/cctv1.asx?x=1 HTTP/1.1");
+    QTest::newRow("port kept in the absolute form")
+        << "http://tv.example:8080/a.asx" << QByteArray("other.example") << QByteArray("GET http://tv.example:8080/a.asx HTTP/1.1");
+    QTest::newRow("https through a tunnel") << "https://tv.example/a.asx" << QByteArray() << QByteArray("CONNECT tv.example:443 HTTP/1.1");
+    QTest::newRow("no_proxy names the host") << "http://127.0.0.1:{port}/asx/x.asx" << QByteArray("localhost,127.0.0.1") << QByteArray();
+    QTest::newRow("no_proxy names the domain") << "http://tv.example/a.asx" << QByteArray(".example") << QByteArray();
+    QTest::newRow("no_proxy star") << "http://tv.example/a.asx" << QByteArray("*") << QByteArray();
+}
+
+void TestPlaylistResolver::proxyFromTheEnvironment()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, noProxy);
+    QFETCH(QByteArray, proxyLine);
+    KeepAliveServer proxy;
+    KeepAliveServer direct;
+    target.replace(QLatin1String("{port}"), QString::number(direct.port()));
+    const ScopedEnv http("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+    const ScopedEnv https("https_proxy", "127.0.0.1:" + QByteArray::number(proxy.port()));
+    const ScopedEnv bypass("no_proxy", noProxy);
+    PlaylistResolver resolver;
+    const Outcome outcome = resolveOnce(resolver, QUrl(target));
+    if (proxyLine.isEmpty()) {
+        QVERIFY(proxy.requests.isEmpty());
+        if (target.contains(QLatin1String("127.0.0.1")))
+            QCOMPARE(outcome.type, Outcome::Type::Playlist);
+        else
+            QCOMPARE(outcome.failure, PlaybackFailure::HostNotFound); // looked up here, not by the proxy
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!proxy.requests.isEmpty(), waitMs);
+    QCOMPARE(proxy.requests.first().first(proxy.requests.first().indexOf("\r\n")), proxyLine);
+    if (proxyLine.startsWith("GET")) {
+        QCOMPARE(outcome.type, Outcome::Type::Playlist);
+        QCOMPARE(entryStrings(outcome.entries), QStringList{"http://media.example/1"});
+    } else {
+        QCOMPARE(outcome.type, Outcome::Type::Failed); // the stand-in proxy refuses tunnels
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistResolver)
