@@ -5,6 +5,7 @@
 #include "PreviousInstance.h"
 #include "ProcessSetup.h"
 #include "QuitSignals.h"
+#include "RuntimeModules.h"
 #include "WindowRegistry.h"
 #include "Windows.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
+    // The engines come in once the window is on screen; a click before then is kept and played.
+    runtimemodules::loadAfterFirstPaint();
     WindowRegistry::instance().show<Form1>();
     int rc = desktop.exitCode();
     if (!desktop.programEnding())

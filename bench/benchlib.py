@@ -2,8 +2,10 @@
 the pixel poller, the player started as a user starts it, and figures printed the same way."""
 
 import array
+import atexit
 import collections
 import functools
+import glob
 import http.server
 import os
 import pwd
@@ -167,24 +169,66 @@ def user_dir(prefix):
     return folder
 
 
+def sound_server(home, runtime):
+    """A sound server of the players' user whose only output is a null sink: it takes sound at the
+    rate a sound card plays it (a timer paces it), as a machine with a sound card does; this one
+    has none. ALSA's own null device would take it as fast as it comes, so live streams would keep
+    running dry and pausing. Every player finds it through XDG_RUNTIME_DIR (and PULSE_SERVER)."""
+    # Installed, PulseAudio becomes every ALSA program's default device; on a shared machine
+    # LUMIVO_BENCH_PULSE_ROOT may name an unpacked package instead (apt-get download pulseaudio;
+    # dpkg -x pulseaudio_*.deb ROOT), which changes nothing for anyone else.
+    server_env = {}
+    extra = []
+    root = os.environ.get("LUMIVO_BENCH_PULSE_ROOT")
+    if root:
+        binary = os.path.join(root, "usr/bin/pulseaudio")
+        modules = glob.glob(os.path.join(root, "usr/lib/pulse-*/modules"))
+        server_env["LD_LIBRARY_PATH"] = ":".join([os.path.join(root, "usr/lib/x86_64-linux-gnu/pulseaudio"), *modules])
+        extra = [f"--dl-search-path={d}" for d in modules]
+    else:
+        binary = shutil.which("pulseaudio")
+    if not binary or not os.access(binary, os.X_OK):
+        raise SystemExit("the sound stand-in needs PulseAudio: apt-get install --no-install-recommends "
+                         "pulseaudio, or LUMIVO_BENCH_PULSE_ROOT (or --audio none)")
+    socket = runtime / "pulse" / "native"
+    (runtime / "pulse").mkdir(mode=0o700)
+    user = player_user()
+    if user:
+        os.chown(runtime / "pulse", user.pw_uid, user.pw_gid)
+    env = dict(os.environ, HOME=str(home), XDG_RUNTIME_DIR=str(runtime), **server_env)
+    env.pop("DISPLAY", None)  # no session bus started for it through X11
+    if user:
+        env.update(USER=user.pw_name, LOGNAME=user.pw_name)
+    args = [binary, *extra, "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
+            "--disallow-exit", "--log-target=stderr", "--log-level=error",
+            f"--load=module-native-protocol-unix socket={socket}",
+            "--load=module-null-sink sink_name=speakers rate=48000"]
+    proc = start(args, env)
+    atexit.register(stop, proc)
+    deadline = time.monotonic() + 15
+    while not socket.exists():
+        if proc.poll() is not None or time.monotonic() > deadline:
+            raise SystemExit("the PulseAudio null sink did not start")
+        time.sleep(0.05)
+    return f"unix:{socket}"
+
+
 def user_env(sound_card):
-    """A fresh HOME as a new user has; with sound_card, ALSA's default device is a null sink, which
-    behaves as a machine with a sound card does (this one has none)."""
+    """A fresh HOME as a new user has; with sound_card, a sound server playing into a null sink in
+    real time (see sound_server), which behaves as a machine with a sound card does."""
     home = user_dir("lumivo-home-")
     runtime = home / "runtime"
     runtime.mkdir(mode=0o700)
-    if sound_card:
-        (home / ".asoundrc").write_text("pcm.!default { type null }\n")
     user = player_user()
     if user:
-        for path in (runtime, home / ".asoundrc"):
-            if path.exists():
-                os.chown(path, user.pw_uid, user.pw_gid)
+        os.chown(runtime, user.pw_uid, user.pw_gid)
     env = dict(os.environ, HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
     if user:
         env.update(USER=user.pw_name, LOGNAME=user.pw_name)
-    for inherited in ("QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"):
+    for inherited in ("QT_QPA_PLATFORM", "QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS", "PULSE_SERVER"):
         env.pop(inherited, None)
+    if sound_card:
+        env["PULSE_SERVER"] = sound_server(home, runtime)
     return env, home
 
 
@@ -296,6 +340,44 @@ def to_png(ppm, png):
 def cleanup(*paths):
     for p in paths:
         shutil.rmtree(p, ignore_errors=True)
+
+
+def _role(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            args = f.read().split(b"\0")
+    except OSError:
+        return "?"
+    kind = next((a.decode().split("=", 1)[1] for a in args if a.startswith(b"--type=")), None)
+    name = os.path.basename(args[0].decode(errors="replace"))
+    return f"{name} {kind}" if kind else name
+
+
+def breakdown(pids, top=8):
+    """Where the PSS goes: per process (the kernel's PSS, divided among every process on the
+    machine), and per process its largest mappings, files by name, anonymous memory as one row."""
+    lines = []
+    for pid in pids:
+        rows = collections.Counter()
+        name = "[anon]"
+        try:
+            with open(f"/proc/{pid}/smaps") as f:
+                for line in f:
+                    first = line.split(None, 1)[0]
+                    if "-" in first and not first.endswith(":"):
+                        parts = line.split(None, 5)
+                        name = parts[5].strip() if len(parts) > 5 else "[anon]"
+                        if name.startswith("/memfd:") or name.startswith("/dev/shm"):
+                            name = "[shared memory]"
+                    elif first == "Pss:":
+                        rows[name] += int(line.split()[1])
+        except OSError:
+            continue
+        total = sum(rows.values())
+        lines.append(f"    {pid} {_role(pid)}: {total / 1024:.1f} MB")
+        for mapping, kb in rows.most_common(top):
+            lines.append(f"        {kb / 1024:6.1f} MB  {mapping}")
+    return "\n".join(lines)
 
 
 def tree(pid):

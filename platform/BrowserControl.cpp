@@ -1,7 +1,7 @@
 #include "BrowserControl.h"
 
 #include "HostServices.h"
-#include "WebEnginePage.h"
+#include "ModuleWebPage.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -25,7 +25,7 @@ void BrowserControl::makePage()
 {
     if (m_page)
         return;
-    m_page = pageFactory() ? pageFactory()(this) : makeWebEnginePage(this);
+    m_page = pageFactory() ? pageFactory()(this) : makeModuleWebPage(this);
     m_page->widget()->setGeometry(rect());
     m_page->widget()->setVisible(true);
     if (!m_lastNavigated.isEmpty())

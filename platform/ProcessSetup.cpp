@@ -24,6 +24,7 @@ static void initIconResources() { Q_INIT_RESOURCE(lumivo_icons); }
 namespace {
 constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
 bool g_glIntegrationSetHere = false;
+xcb_connection_t* g_displayHeld = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
 
 // The web engine still asks for a shared GL context while the application starts; that it cannot
@@ -54,10 +55,20 @@ QString displayProblem()
     if (display.isEmpty())
         return platform.isEmpty() ? QStringLiteral("找不到可用的显示（DISPLAY 与 WAYLAND_DISPLAY 均未设置）")
                                   : QStringLiteral("找不到可用的显示（DISPLAY 未设置）");
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
-    xcb_disconnect(connection);
-    return failed ? QStringLiteral("无法连接到显示 %1").arg(QString::fromLocal8Bit(display)) : QString();
+    // A server whose last client leaves starts over and turns connections away meanwhile (a bare
+    // X server does): the connection stays open until the toolkit has its own (afterApplication),
+    // and one turned away is asked again for up to two seconds before the display counts as gone.
+    for (int attempt = 0;; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(connection) == 0) {
+            g_displayHeld = connection;
+            return {};
+        }
+        xcb_disconnect(connection);
+        if (attempt == 20)
+            return QStringLiteral("无法连接到显示 %1").arg(QString::fromLocal8Bit(display));
+        ::usleep(100 * 1000);
+    }
 }
 
 void beforeApplication()
@@ -66,9 +77,11 @@ void beforeApplication()
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
-    // Web panels and GL video share contexts, where there is GL to draw with.
+    // Web panels and GL video share contexts. The web engine is loaded after the application
+    // exists and needs the shared context object made by then, even where it cannot be created
+    // (no GL integration below): it reads its format.
     const bool gpu = machineHasGpuDevice();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, gpu);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Without a GPU device nothing is drawn through GL, yet the toolkit and the web engine would
     // still load the software GL driver before the first window: about 30 % of the start and 50 MB.
     // Only the toolkit's own start sees this; programs we launch get the user's environment.
@@ -142,6 +155,8 @@ void identifyApplication()
 
 void afterApplication()
 {
+    if (g_displayHeld)
+        xcb_disconnect(std::exchange(g_displayHeld, nullptr));
     if (std::exchange(g_glIntegrationSetHere, false)) {
         qunsetenv(kGlIntegration);
         qInstallMessageHandler(g_previousHandler);

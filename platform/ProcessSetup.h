@@ -7,7 +7,8 @@ namespace processsetup {
 
 // Why no display can be reached (empty when one can); without one the toolkit would abort
 // before the program could say why. A platform other than X11 chosen by the user is trusted as
-// it is; an X display named by DISPLAY is connected to once, to see that it answers.
+// it is; an X display named by DISPLAY is connected to, to see that it answers, and that
+// connection is held until afterApplication (so the server does not start over in between).
 QString displayProblem();
 
 // First thing in main, before any thread starts: few allocator arenas. Each thread of the

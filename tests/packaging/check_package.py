@@ -21,8 +21,11 @@ import xml.etree.ElementTree as ET
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # What the program loads or starts at run time without linking to it.
 RUNTIME_DEPENDS = {"fonts-noto-cjk", "libgl1-mesa-dri", "libqt6webenginecore6-bin"}
-# A sample of what dpkg-shlibdeps must find in the executable.
+# A sample of what dpkg-shlibdeps must find in the executable and its run-time modules.
 LINKED_DEPENDS = {"libc6", "libmpv2", "libqt6widgets6", "libqt6webenginewidgets6", "libqt6openglwidgets6"}
+# The engines come with the modules, loaded after the first paint: the executable never links them.
+MODULES = ("lib/lumivo/lumivo-playback.so", "lib/lumivo/lumivo-web.so")
+NOT_LINKED_BY_EXECUTABLE = ("libQt6WebEngine", "libQt6Quick", "libmpv", "libavcodec", "libQt6OpenGL")
 
 
 def fail(message):
@@ -33,6 +36,7 @@ def fail(message):
 def expected_files(appstream_id):
     return sorted([
         "bin/lumivo",
+        *MODULES,
         "share/applications/lumivo.desktop",
         *[f"share/icons/hicolor/{s}x{s}/apps/lumivo.png" for s in ICON_SIZES],
         "share/icons/hicolor/scalable/apps/lumivo.svg",
@@ -94,11 +98,26 @@ def check_fit(prefix, appstream_id):
             fail("the manual page is not section 1 of lumivo")
 
 
+def check_links(prefix):
+    """The executable links only what the first paint needs; each module names its engine."""
+    def needed(path):
+        out = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+        return [line.split("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+    heavy = [lib for lib in needed(os.path.join(prefix, "bin/lumivo")) if lib.startswith(NOT_LINKED_BY_EXECUTABLE)]
+    if heavy:
+        fail(f"the executable links {heavy}, which the first paint does not need")
+    for module, engine in zip(MODULES, ("libmpv", "libQt6WebEngineWidgets")):
+        if not any(lib.startswith(engine) for lib in needed(os.path.join(prefix, module))):
+            fail(f"{module} does not link {engine}")
+
+
 def install(build, stage, appstream_id):
     shutil.rmtree(stage, ignore_errors=True)
     subprocess.run(["cmake", "--install", build, "--prefix", stage], check=True, stdout=subprocess.DEVNULL)
     compare(files_under(stage), expected_files(appstream_id), f"installed into {stage}")
     check_fit(stage, appstream_id)
+    check_links(stage)
     print(f"PASS: {len(expected_files(appstream_id))} files installed into {stage}")
 
 
