@@ -1,5 +1,7 @@
 #include "MpvCore.h"
 
+#include "Timeouts.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -12,8 +14,7 @@
 
 namespace {
 
-// Nothing read from or written to disk, no scripts, no downloader, no key bindings of its own,
-// and a bounded wait on every network open.
+// Nothing read from or written to disk, no scripts, no downloader, no key bindings of its own.
 const char* const kOptions[][2] = {
     {"config", "no"},
     {"terminal", "no"},
@@ -34,8 +35,6 @@ const char* const kOptions[][2] = {
     {"idle", "yes"},
     {"vo", "libmpv"},
     {"video-timing-offset", "0"},
-    {"network-timeout", "10"},
-    {"demuxer-lavf-o", "timeout=5000000"},
     {"user-agent", "Lumivo/5.5"},
     {"audio-client-name", "Lumivo"},
     // https streams are checked like any other https answer (the engine's default is not to).
@@ -85,6 +84,11 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options& options)
         throw std::runtime_error("playback engine: cannot create a core");
     for (const auto& [name, value] : kOptions)
         mpv_set_option_string(h, name, value);
+    // Bounded waits on every network open, inside the wrapper's own watchdog.
+    const QByteArray networkSeconds = QByteArray::number(double(timeouts::EngineNetwork.count()) / 1000.0);
+    const QByteArray ffmpegMicroseconds = "timeout=" + QByteArray::number(qint64(timeouts::FfmpegIo.count()) * 1000);
+    mpv_set_option_string(h, "network-timeout", networkSeconds.constData());
+    mpv_set_option_string(h, "demuxer-lavf-o", ffmpegMicroseconds.constData());
     if (const char* bundle = systemCaBundle())
         mpv_set_option_string(h, "tls-ca-file", bundle);
     if (options.audioOutput)

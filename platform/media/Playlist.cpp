@@ -349,6 +349,7 @@ public:
         if (!m_seen.contains(url)) {
             m_seen.insert(url);
             m_parsed.candidates.append(url);
+            m_parsed.entries.append({url});
         }
     }
 

@@ -21,6 +21,8 @@ struct Parsed
     // Every reference in document order (entries in order, refs within an entry in order),
     // resolved against the playlist's own URL; duplicates removed, first occurrence kept.
     QList<QUrl> candidates;
+    // The entries in order, each the list of its references (alternatives of one another).
+    QList<QList<QUrl>> entries;
     // References dropped because they lead somewhere other than a network stream, as written.
     QStringList refused;
     QString error; // set when the kind was recognised but nothing usable came out

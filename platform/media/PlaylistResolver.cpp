@@ -140,6 +140,7 @@ struct PlaylistResolver::State : QObject
             outcome.type = Outcome::Type::Playlist;
             outcome.url = m_url;
             outcome.candidates = {target};
+            outcome.entries = {{target}};
             outcome.detail = QStringLiteral("redirected to another scheme");
             finish(outcome);
             return;
@@ -227,8 +228,10 @@ struct PlaylistResolver::State : QObject
             // fetched again and again.
             if (m_visited.contains(candidate))
                 selfReference = true;
-            else
+            else {
                 outcome.candidates.append(candidate);
+                outcome.entries.append({candidate});
+            }
         }
         if (outcome.candidates.isEmpty()) {
             if (selfReference)

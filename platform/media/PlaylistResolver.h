@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlaybackStatus.h"
+#include "Timeouts.h"
 
 #include <QObject>
 #include <QUrl>
@@ -16,6 +17,7 @@ public:
         enum class Type { Stream, Playlist, Failed } type = Type::Failed;
         QUrl url;                // the URL looked at
         QList<QUrl> candidates;  // for Playlist: the streams to try in order
+        QList<QList<QUrl>> entries; // for Playlist: the same as a sequence of entries, each its alternatives
         PlaybackFailure failure = PlaybackFailure::None;
         QString detail;          // for logs and tests
     };
@@ -23,7 +25,7 @@ public:
     struct Limits
     {
         qint64 maxPlaylistBytes = 1 << 20;
-        int timeoutMs = 10000;
+        int timeoutMs = timeouts::ms(timeouts::PlaylistResolve);
         int maxRedirects = 8;
     };
 
