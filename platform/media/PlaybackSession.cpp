@@ -76,6 +76,7 @@ void PlaybackSession::enter(State next)
         show(PlaybackStage::Connecting, 0, Announce::Always);
         break;
     case State::Playing:
+        m_failure = PlaybackFailure::None; // what failed on the way no longer holds
         m_playingSince = m_clock.nowMs();
         show(m_paused ? PlaybackStage::Paused : PlaybackStage::Playing);
         break;
