@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <mutex>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -70,6 +71,24 @@ const char* audioOutputsWithoutAbsentServer()
     return serverThere ? nullptr : "pipewire,alsa";
 }
 
+// The sound server's client library writes a cookie into the user's folder when it finds none,
+// though a local server knows its clients by their credentials and never asks for one. Where
+// the user has no cookie, the library is handed one that reads as zeros and takes no writes;
+// a cookie the user has (or one named in the environment) is used as it is.
+void keepSoundCookieUnwritten()
+{
+    if (qEnvironmentVariableIsSet("PULSE_COOKIE"))
+        return;
+    const QString home = qEnvironmentVariable("HOME");
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() && !home.isEmpty())
+        config = home + QStringLiteral("/.config");
+    if ((!config.isEmpty() && QFileInfo::exists(config + QStringLiteral("/pulse/cookie")))
+        || (!home.isEmpty() && QFileInfo::exists(home + QStringLiteral("/.pulse-cookie"))))
+        return;
+    qputenv("PULSE_COOKIE", "/dev/zero");
+}
+
 } // namespace
 
 void MpvCore::noAudioDeviceFound() { g_noAudioDevice = true; }
@@ -79,6 +98,8 @@ std::shared_ptr<MpvCore> MpvCore::create(const Options& options)
 {
     // The engine parses numbers with C conventions whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    static std::once_flag cookieKept;
+    std::call_once(cookieKept, keepSoundCookieUnwritten);
     mpv_handle* h = mpv_create();
     if (!h)
         throw std::runtime_error("playback engine: cannot create a core");
