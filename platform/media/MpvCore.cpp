@@ -55,9 +55,10 @@ const char* systemCaBundle()
 std::atomic<bool> g_noAudioDevice{false};
 
 // The sound server's client library makes its runtime folder when it looks for a server, also
-// when none runs (and the engine's other fallbacks reach it too). Where no server socket is there
-// to find, the engine looks only at the outputs that need no such server, so a machine without
-// one keeps nothing behind.
+// when none runs, and the system's ALSA set-up may route the default device through it too. Where
+// no server socket is there to find, the engine looks only at the outputs that need no such
+// server, and the library is told the one address it would have tried, so it neither makes a
+// folder nor starts a server; a machine without one keeps nothing behind.
 const char* audioOutputsWithoutAbsentServer()
 {
     static const bool serverThere = [] {
@@ -66,7 +67,11 @@ const char* audioOutputsWithoutAbsentServer()
         QString folder = qEnvironmentVariable("PULSE_RUNTIME_PATH");
         if (folder.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
             folder = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse");
-        return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/native"));
+        const QString socket = folder.isEmpty() ? QString() : folder + QStringLiteral("/native");
+        if (!socket.isEmpty() && QFileInfo::exists(socket))
+            return true;
+        qputenv("PULSE_SERVER", "unix:" + (socket.isEmpty() ? QByteArray("/nonexistent/pulse/native") : socket.toLocal8Bit()));
+        return false;
     }();
     return serverThere ? nullptr : "pipewire,alsa";
 }
