@@ -7,6 +7,8 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 #include <QTimer>
 
@@ -77,6 +79,7 @@ private:
     bool playedToTheEnd() const;
 
     std::shared_ptr<MpvCore> m_core;
+    QPointer<QWidget> m_surface; // the video surface made for this engine, if any
     Settings m_settings;
     std::atomic<bool> m_drainQueued{false};
 

@@ -8,11 +8,13 @@ inline constexpr char Volume[] = "volume";
 inline constexpr char Mute[] = "mute";
 inline constexpr char Pause[] = "pause";
 inline constexpr char KeepAspect[] = "keepaspect";
+inline constexpr char VideoUnscaled[] = "video-unscaled";
 inline constexpr char PausedForCache[] = "paused-for-cache";
 inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";
 inline constexpr char Duration[] = "duration";
 inline constexpr char Seekable[] = "seekable";
+inline constexpr char VoConfigured[] = "vo-configured";
 inline constexpr char AudioOutput[] = "ao";
 
 inline constexpr char LoadFile[] = "loadfile";
@@ -26,6 +28,14 @@ inline constexpr char LogVerbose[] = "v";
 inline constexpr char LogWarnings[] = "warn";
 
 // Observation ids.
-enum Observed : unsigned long long { ObsPause = 1, ObsPausedForCache, ObsBufferingState, ObsTimePos, ObsDuration, ObsSeekable };
+enum Observed : unsigned long long {
+    ObsPause = 1,
+    ObsPausedForCache,
+    ObsBufferingState,
+    ObsTimePos,
+    ObsDuration,
+    ObsSeekable,
+    ObsVoConfigured,
+};
 
 } // namespace mpvnames
