@@ -6,6 +6,7 @@
 #include "ProcessSetup.h"
 #include "QuitSignals.h"
 #include "RuntimeModules.h"
+#include "Timeouts.h"
 #include "WindowRegistry.h"
 #include "Windows.h"
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     // Teardown may wait on the network or the playback engine (a name lookup that never answers
     // holds the engine's thread): the user asked to end, so it gets a bounded time.
     std::thread([rc] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(timeouts::ExitGrace);
         std::fputs("lumivo: teardown took too long, ending now\n", stderr);
         ::_exit(rc);
     }).detach();

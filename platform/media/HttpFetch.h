@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpWire.h"
+#include "Timeouts.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -52,7 +53,7 @@ public:
     {
         httpwire::HeadLimits head;
         qint64 bufferBytes = 64 * 1024; // body bytes held for the reader; the socket waits beyond that
-        int attemptMs = 3000; // a connect that gets no answer gives way to the name's next address
+        int attemptMs = timeouts::ms(timeouts::ConnectAttempt); // a connect that gets no answer gives way to the name's next address
     };
 
     explicit HttpFetch(QObject* parent = nullptr);

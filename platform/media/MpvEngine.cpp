@@ -1,6 +1,7 @@
 #include "MpvEngine.h"
 
 #include "GlVideoSurface.h"
+#include "MpvFailure.h"
 #include "MpvNames.h"
 #include "RenderPath.h"
 #include "SoftwareVideoSurface.h"
@@ -18,14 +19,8 @@ namespace {
 
 bool isMms(const QUrl& url) { return url.scheme().compare(u"mms", Qt::CaseInsensitive) == 0; }
 
-bool isRecordedFile(const QUrl& url)
-{
-    const QString path = url.path().toLower();
-    for (const char* ext : {".wmv", ".asf", ".wma", ".mp3", ".mp4", ".flv", ".avi", ".mpg", ".mkv", ".rm", ".rmvb"})
-        if (path.endsWith(QLatin1String(ext)))
-            return true;
-    return false;
-}
+// The log lines kept per attempt: enough for the reason, bounded against a chatty source.
+constexpr int MaxLogLines = 40;
 
 } // namespace
 
@@ -36,9 +31,9 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, &MpvEngine::watchdogFired);
-    m_reasonDelay.setSingleShot(true);
-    m_reasonDelay.setInterval(60);
-    connect(&m_reasonDelay, &QTimer::timeout, this, &MpvEngine::reasonDelayElapsed);
+    m_logWait.setSingleShot(true);
+    m_logWait.setInterval(timeouts::EngineLogWait);
+    connect(&m_logWait, &QTimer::timeout, this, &MpvEngine::logWaitOver);
 
     mpv_handle* h = m_core->handle();
     mpv_observe_property(h, mpvnames::ObsPause, mpvnames::Pause, MPV_FORMAT_FLAG);
@@ -46,6 +41,7 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
     mpv_observe_property(h, mpvnames::ObsBufferingState, mpvnames::CacheBufferingState, MPV_FORMAT_INT64);
     mpv_observe_property(h, mpvnames::ObsTimePos, mpvnames::TimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, mpvnames::ObsDuration, mpvnames::Duration, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, mpvnames::ObsSeekable, mpvnames::Seekable, MPV_FORMAT_FLAG);
     mpv_observe_property(h, mpvnames::ObsVoConfigured, mpvnames::VoConfigured, MPV_FORMAT_FLAG);
     mpv_observe_property(h, mpvnames::ObsIcyTitle, mpvnames::IcyTitle, MPV_FORMAT_STRING);
     // Called on an engine thread: only queue one drain on the GUI thread.
@@ -63,7 +59,7 @@ MpvEngine::~MpvEngine()
 {
     // The core may outlive us inside a video surface: it must never call back into this object.
     mpv_set_wakeup_callback(m_core->handle(), nullptr, nullptr);
-    mpv_command_string(m_core->handle(), "stop");
+    mpv_command_string(m_core->handle(), mpvnames::Stop);
 }
 
 QWidget* MpvEngine::createVideoSurface(QWidget* parent)
@@ -83,45 +79,82 @@ QWidget* MpvEngine::createVideoSurface(QWidget* parent)
     // Only pictures of the stream in flight count: right after a switch the surface may still
     // draw what the previous one left.
     connect(surface->notifier(), &VideoSurfaceNotifier::frameRendered, this, [this] {
-        if (m_loaded && !m_finished)
+        if (m_stage == Stage::Loaded || m_stage == Stage::Playing || m_stage == Stage::Stalled)
             Q_EMIT frameRendered();
     });
     return widget;
 }
 
+// The one place the stage changes; what a stage needs on entry happens here.
+void MpvEngine::enter(Stage next)
+{
+    const Stage was = std::exchange(m_stage, next);
+    switch (next) {
+    case Stage::Idle:
+        m_watchdog.stop();
+        m_logWait.stop();
+        m_firstEntry = m_lastEntry = -1;
+        break;
+    case Stage::LookingUp:
+        // Whatever plays now is over: none of its reports may pass for the new stream's.
+        m_firstEntry = m_lastEntry = -1;
+        mpv_command_string(m_core->handle(), mpvnames::Stop);
+        break;
+    case Stage::Opening:
+        m_logWait.stop();
+        break;
+    case Stage::Loaded:
+        Q_EMIT connected();
+        Q_EMIT buffering(0);
+        break;
+    case Stage::Playing:
+        if (was == Stage::Loaded) {
+            m_watchdog.stop();
+            mpv_request_log_messages(m_core->handle(), mpvnames::LogWarnings);
+        }
+        Q_EMIT playing();
+        break;
+    case Stage::Stalled:
+        break;
+    case Stage::Failing:
+        m_watchdog.stop();
+        m_logWait.start();
+        break;
+    }
+}
+
 void MpvEngine::open(const QUrl& url)
 {
     abortLookup();
+    ++m_generation;
     m_requested = url;
-    m_rolledOver = false;
-    m_finished = false;
-    ++m_attempt;
+    m_form = isMms(url) ? Form::MmsOverHttp : Form::Direct;
     // One budget for the whole open, the mms rollover included; the first mms form gets half.
-    m_openClock.start();
-    m_watchdog.start(isMms(url) ? m_settings.openTimeoutMs / 2 : m_settings.openTimeoutMs);
+    m_openDeadline.setRemainingTime(m_settings.openTimeoutMs);
+    const auto watchdog = std::chrono::milliseconds(m_settings.openTimeoutMs);
+    m_watchdog.start(m_form == Form::MmsOverHttp ? timeouts::mmsFirstFormWatchdog(watchdog) : watchdog);
     // The core looks names up on its own thread and cannot give up on one that never answers: a
     // later load would wait behind it. Names are looked up here first, where an answer nobody
     // waits for any more costs nothing.
     const QString host = url.host();
     if (host.isEmpty() || !QHostAddress(host).isNull()) {
-        startAttempt(url);
+        enter(Stage::Opening);
+        loadForm();
         return;
     }
-    // Whatever plays now is over: none of its reports may pass for the new stream's.
-    m_loaded = m_playing = m_pausedForCache = false;
-    m_entryId = -1;
-    mpv_command_string(m_core->handle(), "stop");
-    const quint64 attempt = m_attempt;
-    m_lookupId = QHostInfo::lookupHost(host, this, [this, attempt](const QHostInfo& info) {
+    enter(Stage::LookingUp);
+    const quint64 generation = m_generation;
+    m_lookupId = QHostInfo::lookupHost(host, this, [this, generation](const QHostInfo& info) {
         m_lookupId = -1;
-        if (attempt != m_attempt || m_finished)
+        if (generation != m_generation || m_stage != Stage::LookingUp)
             return;
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-            m_rolledOver = true; // another form of the address would not resolve either
-            attemptFailed(PlaybackFailure::HostNotFound, info.errorString());
+            // Another form of the address would not resolve either.
+            attemptFailed(PlaybackFailure::HostNotFound, info.errorString(), true);
             return;
         }
-        startAttempt(m_requested);
+        enter(Stage::Opening);
+        loadForm();
     });
 }
 
@@ -131,53 +164,51 @@ void MpvEngine::abortLookup()
         QHostInfo::abortHostLookup(std::exchange(m_lookupId, -1));
 }
 
-void MpvEngine::startAttempt(const QUrl& url)
+// Hands the current form of the requested address to the core.
+void MpvEngine::loadForm()
 {
-    m_attemptUrl = url;
-    ++m_attempt;
-    m_reasonDelay.stop();
+    QUrl url = m_requested;
+    if (m_form == Form::MmsOverTcp)
+        url.setScheme(QStringLiteral("mmst"));
     Q_EMIT attemptStarted(url);
-    m_loaded = m_playing = m_pausedForCache = false;
-    m_duration = 0;
-    m_finished = false;
+    m_formClock.start();
+    m_duration = m_position = 0;
+    m_seekable = false;
+    m_endError = 0;
+    m_endOfFile = false;
     m_log.clear();
-    // The reason an open fails (refused, unresolvable host...) is only told at the verbose level.
-    mpv_request_log_messages(m_core->handle(), "v");
+    mpv_request_log_messages(m_core->handle(), mpvnames::LogVerbose);
 
     const QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
-    const char* args[] = {"loadfile", target.constData(), "replace", nullptr};
+    const char* args[] = {mpvnames::LoadFile, target.constData(), mpvnames::Replace, nullptr};
     mpv_node result{};
+    m_firstEntry = m_lastEntry = -1;
     // The reply names the new playlist entry; events of any other entry are stale.
     if (mpv_command_ret(m_core->handle(), args, &result) >= 0 && result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i)
             if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0
                 && result.u.list->values[i].format == MPV_FORMAT_INT64)
-                m_entryId = result.u.list->values[i].u.int64;
+                m_firstEntry = m_lastEntry = result.u.list->values[i].u.int64;
         mpv_free_node_contents(&result);
-    } else {
-        m_entryId = -1;
-        // Reported from the event loop, as every other outcome, never inside open().
-        const quint64 attempt = m_attempt;
-        QMetaObject::invokeMethod(
-            this,
-            [this, attempt] {
-                if (attempt == m_attempt && !m_finished)
-                    attemptFailed(PlaybackFailure::Other, QStringLiteral("the engine refused the address"));
-            },
-            Qt::QueuedConnection);
         return;
     }
+    // Reported from the event loop, as every other outcome, never inside open().
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_generation && m_stage == Stage::Opening)
+                attemptFailed(PlaybackFailure::Other, QStringLiteral("the engine refused the address"), true);
+        },
+        Qt::QueuedConnection);
 }
 
 void MpvEngine::stop()
 {
     abortLookup();
-    ++m_attempt;
-    m_watchdog.stop();
-    m_reasonDelay.stop();
-    m_finished = true;
-    m_entryId = -1;
-    mpv_command_string(m_core->handle(), "stop");
+    ++m_generation;
+    enter(Stage::Idle);
+    mpv_command_string(m_core->handle(), mpvnames::Stop);
 }
 
 void MpvEngine::setFlag(const char* name, bool value)
@@ -200,7 +231,7 @@ void MpvEngine::setStretchToFit(bool stretch)
 void MpvEngine::seek(double seconds)
 {
     const QByteArray target = QByteArray::number(qMax(0.0, seconds), 'f', 3);
-    const char* args[] = {"seek", target.constData(), "absolute", nullptr};
+    const char* args[] = {mpvnames::Seek, target.constData(), mpvnames::Absolute, nullptr};
     mpv_command_async(m_core->handle(), 0, args);
 }
 
@@ -230,20 +261,21 @@ void MpvEngine::handleEvent(const mpv_event& event)
         // the rest of the process skips the probing.
         if (std::strstr(msg->text, "Could not open/initialize audio device") && !MpvCore::audioDeviceMissing()) {
             MpvCore::noAudioDeviceFound();
-            mpv_set_option_string(m_core->handle(), "ao", "null");
+            mpv_set_option_string(m_core->handle(), mpvnames::AudioOutput, "null");
         }
-        if (!m_finished) {
+        if (inFlight()) {
             m_log << QString::fromUtf8(msg->prefix) + QStringLiteral(": ") + QString::fromUtf8(msg->text).trimmed();
-            if (m_log.size() > 40)
+            if (m_log.size() > MaxLogLines)
                 m_log.removeFirst();
         }
         break;
     }
+    case MPV_EVENT_START_FILE:
+        m_startedEntry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        break;
     case MPV_EVENT_FILE_LOADED:
-        if (!m_finished && !m_loaded) {
-            m_loaded = true;
-            Q_EMIT connected();
-            Q_EMIT buffering(0);
+        if (m_stage == Stage::Opening && ours(m_startedEntry)) {
+            enter(Stage::Loaded);
             // A title the stream named before it counted as loaded was not reported then.
             if (char* title = mpv_get_property_string(m_core->handle(), mpvnames::IcyTitle)) {
                 reportTitle(title);
@@ -252,58 +284,74 @@ void MpvEngine::handleEvent(const mpv_event& event)
         }
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (!m_finished && m_loaded && !m_playing) {
-            m_playing = true;
-            m_watchdog.stop();
-            mpv_request_log_messages(m_core->handle(), "warn");
-            Q_EMIT playing();
-        }
+        if (m_stage == Stage::Loaded)
+            enter(Stage::Playing);
         break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-        if (m_finished || end->playlist_entry_id != m_entryId)
+        if (!inFlight() || !ours(end->playlist_entry_id))
             break; // an earlier stream, already replaced or stopped
-        if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_EOF) {
-            if (m_playing) {
-                m_finished = true;
-                // A recorded file played to its end has finished; a live stream never ends by itself,
-                // and one cut off early looks the same to the engine.
-                Q_EMIT ended(end->reason == MPV_END_FILE_REASON_EOF && isRecordedFile(m_attemptUrl)
-                                 ? PlaybackFailure::None
-                                 : PlaybackFailure::Interrupted);
-            } else {
-                // The log lines that tell why can arrive just after the event: wait for them briefly.
-                m_watchdog.stop();
-                m_endError = end->reason == MPV_END_FILE_REASON_EOF ? MPV_ERROR_UNKNOWN_FORMAT : end->error;
-                m_reasonDelay.start();
-            }
+        if (end->reason == MPV_END_FILE_REASON_REDIRECT && end->playlist_insert_num_entries > 0) {
+            // The address was a playlist the core read itself: its entries are this attempt now.
+            m_firstEntry = end->playlist_insert_id;
+            m_lastEntry = end->playlist_insert_id + end->playlist_insert_num_entries - 1;
+            break;
         }
+        if (end->reason != MPV_END_FILE_REASON_ERROR && end->reason != MPV_END_FILE_REASON_EOF)
+            break;
+        if (end->playlist_entry_id < m_lastEntry && (m_stage == Stage::Opening || m_stage == Stage::Loaded)) {
+            // An entry of an expanded playlist failed: the core goes on to the next one itself.
+            enter(Stage::Opening);
+            break;
+        }
+        endReached(end->reason, end->error);
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* prop = static_cast<const mpv_event_property*>(event.data);
         if (prop->format == MPV_FORMAT_NONE || !prop->data)
             break;
-        if (event.reply_userdata == mpvnames::ObsDuration)
+        const bool playing = m_stage == Stage::Playing || m_stage == Stage::Stalled;
+        switch (event.reply_userdata) {
+        case mpvnames::ObsDuration:
             m_duration = *static_cast<double*>(prop->data);
-        else if (event.reply_userdata == mpvnames::ObsTimePos && !m_finished && m_playing)
-            Q_EMIT positionChanged(*static_cast<double*>(prop->data), m_duration);
-        else if (event.reply_userdata == mpvnames::ObsIcyTitle)
+            break;
+        case mpvnames::ObsSeekable:
+            m_seekable = *static_cast<int*>(prop->data) != 0;
+            break;
+        case mpvnames::ObsTimePos:
+            if (playing) {
+                m_position = *static_cast<double*>(prop->data);
+                Q_EMIT positionChanged(m_position, m_duration);
+            }
+            break;
+        case mpvnames::ObsIcyTitle:
             reportTitle(*static_cast<char**>(prop->data));
-        else if (event.reply_userdata == mpvnames::ObsVoConfigured && *static_cast<int*>(prop->data) == 0) {
+            break;
+        case mpvnames::ObsVoConfigured:
             // The video output went away (a stream without pictures, a stop, a failure): the
             // surface would otherwise keep the last picture it drew.
-            if (auto* surface = dynamic_cast<VideoSurface*>(m_surface.data()))
-                surface->clearPicture();
-        } else if (event.reply_userdata == mpvnames::ObsPause)
+            if (*static_cast<int*>(prop->data) == 0)
+                if (auto* surface = dynamic_cast<VideoSurface*>(m_surface.data()))
+                    surface->clearPicture();
+            break;
+        case mpvnames::ObsPause:
             Q_EMIT pausedChanged(*static_cast<int*>(prop->data) != 0);
-        else if (event.reply_userdata == mpvnames::ObsBufferingState && !m_finished && m_loaded
-                 && (!m_playing || m_pausedForCache))
-            Q_EMIT buffering(int(*static_cast<int64_t*>(prop->data)));
-        else if (event.reply_userdata == mpvnames::ObsPausedForCache && !m_finished && m_playing) {
-            m_pausedForCache = *static_cast<int*>(prop->data) != 0;
-            if (!m_pausedForCache)
-                Q_EMIT playing();
+            break;
+        case mpvnames::ObsBufferingState:
+            if (m_stage == Stage::Loaded || m_stage == Stage::Stalled)
+                Q_EMIT buffering(int(*static_cast<int64_t*>(prop->data)));
+            break;
+        case mpvnames::ObsPausedForCache: {
+            const bool stalled = *static_cast<int*>(prop->data) != 0;
+            if (m_stage == Stage::Playing && stalled)
+                enter(Stage::Stalled);
+            else if (m_stage == Stage::Stalled && !stalled)
+                enter(Stage::Playing);
+            break;
+        }
+        default:
+            break;
         }
         break;
     }
@@ -315,72 +363,70 @@ void MpvEngine::handleEvent(const mpv_event& event)
 void MpvEngine::reportTitle(const char* raw)
 {
     // Only the loaded stream names the title: an earlier one's may still be on its way.
-    if (!m_finished && m_loaded)
+    if (m_stage == Stage::Loaded || m_stage == Stage::Playing || m_stage == Stage::Stalled)
         Q_EMIT titleChanged(streamtitle::fromNetwork(raw));
 }
 
-void MpvEngine::reasonDelayElapsed()
+// A file of a known length, read to (near) its end, has finished; a live stream never ends by
+// itself. Live is what the core reports: no duration or no seeking. A file cut off early looks
+// like a drop, and is one.
+bool MpvEngine::playedToTheEnd() const
 {
-    if (m_finished)
-        return;
-    attemptFailed(classify(m_endError, m_log),
-                  QString::fromUtf8(mpv_error_string(m_endError)) + QStringLiteral("; ") + m_log.join(QStringLiteral(" | ")));
+    constexpr double slackSeconds = 2.0;
+    return m_duration > 0 && m_seekable && m_position >= m_duration - slackSeconds;
 }
 
-void MpvEngine::attemptFailed(PlaybackFailure failure, const QString& detail)
+void MpvEngine::endReached(int reason, int error)
 {
-    m_watchdog.stop();
-    // MMS over HTTP failed: the same address may still answer MMS over TCP.
-    if (isMms(m_requested) && !m_rolledOver) {
-        m_rolledOver = true;
-        QUrl tcp = m_requested;
-        tcp.setScheme(QStringLiteral("mmst"));
-        const qint64 left = m_settings.openTimeoutMs - m_openClock.elapsed();
-        if (left > 0) {
-            m_watchdog.start(int(left));
-            startAttempt(tcp);
-            return;
-        }
+    if (m_stage == Stage::Playing || m_stage == Stage::Stalled) {
+        const bool finished = reason == MPV_END_FILE_REASON_EOF && playedToTheEnd();
+        enter(Stage::Idle);
+        Q_EMIT ended(finished ? PlaybackFailure::None : PlaybackFailure::Interrupted);
+        return;
     }
-    m_finished = true;
+    if (m_stage != Stage::Opening && m_stage != Stage::Loaded)
+        return;
+    m_endOfFile = reason == MPV_END_FILE_REASON_EOF;
+    m_endError = error;
+    enter(Stage::Failing);
+}
+
+void MpvEngine::logWaitOver()
+{
+    if (m_stage != Stage::Failing)
+        return;
+    const MpvFailure reason = mpvFailure({m_endError, m_endOfFile, m_log, m_formClock.elapsed()});
+    const QString detail = QString::fromUtf8(mpv_error_string(m_endError)) + QStringLiteral("; ")
+                           + m_log.join(QStringLiteral(" | "));
+    // A definite answer from the server or the name service holds for every form of the address.
+    const bool definite = reason.httpStatus != 0 || reason.failure == PlaybackFailure::HostNotFound
+                          || reason.failure == PlaybackFailure::Certificate;
+    attemptFailed(reason.failure, detail, definite);
+}
+
+void MpvEngine::attemptFailed(PlaybackFailure failure, const QString& detail, bool definite)
+{
+    // MMS over HTTP failed without a definite answer: the same address may still answer MMS over TCP.
+    if (m_form == Form::MmsOverHttp && !definite && m_openDeadline.remainingTime() > 0) {
+        m_form = Form::MmsOverTcp;
+        m_watchdog.start(int(m_openDeadline.remainingTime()));
+        enter(Stage::Opening);
+        loadForm();
+        return;
+    }
+    enter(Stage::Idle);
     Q_EMIT openFailed(failure, detail);
 }
 
 void MpvEngine::watchdogFired()
 {
-    if (m_finished)
+    if (m_stage == Stage::Idle || m_stage == Stage::Failing)
         return;
-    if (m_lookupId >= 0) {
-        abortLookup();
-        m_rolledOver = true; // the name never answered: no other form of the address will do better
-    }
+    const bool lookingUp = m_stage == Stage::LookingUp;
+    abortLookup();
     // Some servers accept and never answer; the engine would wait for ever.
-    mpv_command_string(m_core->handle(), "stop");
-    m_entryId = -1;
-    attemptFailed(PlaybackFailure::TimedOut, QStringLiteral("no answer in time"));
-}
-
-PlaybackFailure MpvEngine::classify(int errorCode, const QStringList& log)
-{
-    const QString text = log.join(u'\n');
-    const auto has = [&text](const char* needle) { return text.contains(QLatin1String(needle), Qt::CaseInsensitive); };
-    if (has("resolve") || has("name or service not known") || has("no address associated")
-        || has("temporary failure in name resolution"))
-        return PlaybackFailure::HostNotFound;
-    // The TLS library's own words; a bare "certificate" also appears in option lines of the log.
-    if (has("certificate verify failed") || has("self signed certificate") || has("self-signed certificate")
-        || has("unable to get local issuer certificate") || has("certificate has expired"))
-        return PlaybackFailure::Certificate;
-    if (has("connection refused"))
-        return PlaybackFailure::Refused;
-    if (has("404") || has("410 gone") || has("not found"))
-        return PlaybackFailure::NotFound;
-    // Not a bare "timeout": verbose open logs name the option ("not setting timeout", "?timeout=0").
-    if (has("timed out"))
-        return PlaybackFailure::TimedOut;
-    if (has("forbidden") || has("403") || has("401"))
-        return PlaybackFailure::Refused;
-    if (errorCode == MPV_ERROR_UNKNOWN_FORMAT || has("failed to recognize file format"))
-        return PlaybackFailure::NotAStream;
-    return PlaybackFailure::Other;
+    mpv_command_string(m_core->handle(), mpvnames::Stop);
+    m_firstEntry = m_lastEntry = -1;
+    // A name that never answered will not answer another form of the address either.
+    attemptFailed(PlaybackFailure::TimedOut, QStringLiteral("no answer in time"), lookingUp);
 }

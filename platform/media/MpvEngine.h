@@ -2,8 +2,10 @@
 
 #include "MpvCore.h"
 #include "PlaybackEngine.h"
+#include "Timeouts.h"
 #include "VideoOutput.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +19,16 @@ struct mpv_event;
 // The real engine: a core driven on the GUI thread. Events are drained when the core signals
 // that some are waiting; an open that neither plays nor fails in time is stopped by a watchdog;
 // mms:// rolls over from MMS over HTTP to MMS over TCP before giving up.
+//
+// One attempt at a time, in one of these stages (enter() is the only place that changes it):
+//
+//   Idle ──open──▶ LookingUp ──name found──▶ Opening ──file loaded──▶ Loaded ──restart──▶ Playing
+//     ▲               │                        │  ▲                    │                  │  ▲
+//     │               │ not found / watchdog   │  └── mms rollover ◀───┤ failed      cache│  │cache
+//     │               ▼                        ▼                       ▼            empty ▼  │full
+//     └──────── openFailed ◀──── log wait ◀── Failing ◀────────────────┘                Stalled
+//
+// A playing attempt that ends reports ended() and goes Idle; stop() and open() leave any stage.
 class MpvEngine : public PlaybackEngine, public VideoOutput
 {
     Q_OBJECT
@@ -24,8 +36,10 @@ public:
     struct Settings
     {
         MpvCore::Options core;
-        int openTimeoutMs = 15000;
+        int openTimeoutMs = timeouts::ms(timeouts::EngineWatchdog);
     };
+
+    enum class Stage { Idle, LookingUp, Opening, Loaded, Playing, Stalled, Failing };
 
     explicit MpvEngine(QObject* parent = nullptr);
     explicit MpvEngine(const Settings& settings, QObject* parent = nullptr);
@@ -40,45 +54,56 @@ public:
     void seek(double seconds) override;
     QWidget* createVideoSurface(QWidget* parent) override;
 
+    Stage stage() const { return m_stage; }
+
 Q_SIGNALS:
     // Each address handed to the core, the rollover forms included.
     void attemptStarted(const QUrl& url);
 
-public:
-    // Sorts an engine failure into a reason from its error code and the log lines it left.
-    static PlaybackFailure classify(int errorCode, const QStringList& log);
-
 private:
+    // Which form of the requested address is in flight.
+    enum class Form { Direct, MmsOverHttp, MmsOverTcp };
+
+    void enter(Stage next);
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    void startAttempt(const QUrl& url);
-    void attemptFailed(PlaybackFailure failure, const QString& detail);
+    void loadForm();
+    void attemptFailed(PlaybackFailure failure, const QString& detail, bool definite);
+    void endReached(int reason, int error);
     void watchdogFired();
-    void reasonDelayElapsed();
+    void logWaitOver();
     void setFlag(const char* name, bool value);
     void abortLookup();
     void reportTitle(const char* raw);
+    bool ours(qint64 entryId) const { return entryId >= m_firstEntry && entryId <= m_lastEntry; }
+    bool inFlight() const { return m_stage != Stage::Idle; }
+    bool playedToTheEnd() const;
 
     std::shared_ptr<MpvCore> m_core;
     QPointer<QWidget> m_surface; // the video surface made for this engine, if any
     Settings m_settings;
-    QTimer m_watchdog;
-    QTimer m_reasonDelay;
-    QElapsedTimer m_openClock;
-    int m_lookupId = -1;
-    int m_endError = 0;
     std::atomic<bool> m_drainQueued{false};
 
-    // The attempt in flight: which load it is, what it opened, what it has reached.
-    qint64 m_entryId = -1;
-    quint64 m_attempt = 0;
+    Stage m_stage = Stage::Idle;
+    QTimer m_watchdog; // the open's budget, every form of the address together
+    QTimer m_logWait;  // the reason's log lines may come just after the failure
+    int m_lookupId = -1;
+    quint64 m_generation = 0; // bumped by every open and stop: late answers of older ones are dropped
+
+    // The attempt in flight.
     QUrl m_requested;
-    QUrl m_attemptUrl;
-    bool m_rolledOver = false;
-    bool m_loaded = false;
-    bool m_playing = false;
-    bool m_pausedForCache = false;
+    Form m_form = Form::Direct;
+    QDeadlineTimer m_openDeadline;
+    QElapsedTimer m_formClock;
+    // Entries of the core's playlist that belong to the attempt: the one loaded, or those it
+    // expanded into when the address turned out to be a playlist the core reads itself.
+    qint64 m_firstEntry = -1;
+    qint64 m_lastEntry = -1;
+    qint64 m_startedEntry = -1; // the entry the core last began to load, ours or not
+    int m_endError = 0;
+    bool m_endOfFile = false;
     double m_duration = 0;
-    bool m_finished = true; // nothing in flight
+    double m_position = 0;
+    bool m_seekable = false;
     QStringList m_log;
 };

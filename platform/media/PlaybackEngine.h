@@ -34,7 +34,7 @@ class PlaybackEngine : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    ~PlaybackEngine() override;
+    ~PlaybackEngine() override = default;
 
     // Replaces whatever plays with `url` and starts it.
     virtual void open(const QUrl& url) = 0;

@@ -2,10 +2,12 @@
 
 #include "PlaybackEngine.h"
 #include "PlaylistResolver.h"
+#include "SessionClock.h"
+#include "Timeouts.h"
 
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTimer>
+
+#include <memory>
 
 // One player's playback, without any widget: takes the URL a window writes, resolves playlists,
 // tries their streams in order, reopens a dropped live stream, and holds the one failure the status
@@ -14,6 +16,18 @@
 //
 // Only the last URL written counts: a playlist answer or an engine report about an earlier one
 // never changes the state.
+//
+// The URL written is in one of these states (enter() is the only place that changes it):
+//
+//   Idle ──URL──▶ Opening ──engine plays──▶ Playing ──drop──▶ Dropped ──delay──▶ Reopening
+//                  │   ▲                      │  │               ▲  │                │  │
+//                  │   └── entry ended, ──────┘  │               │  └─ budget spent ─┼──┼──▶ Failed
+//                  │       next entry            │               └──── reopen failed ┘  │
+//                  ├── nothing played ──▶ Failed │ recorded end                           │
+//                  │                             ▼                                        │
+//                  └─────── stop() ─────────▶ Stopped ◀──────────── plays again: Playing ◀┘
+//
+// The stage the status line shows follows from the state, the engine's buffering and the user's pause.
 class PlaybackSession : public QObject
 {
     Q_OBJECT
@@ -24,17 +38,20 @@ public:
     struct ReconnectPolicy
     {
         QList<int> delaysMs = {1000, 2000, 4000, 8000};
-        qint64 budgetMs = 30000;
-        qint64 stableRunMs = 30000; // a stream that then ran this long earns a full budget anew
+        qint64 budgetMs = timeouts::ReconnectBudget.count();
+        qint64 stableRunMs = timeouts::StableRun.count(); // a stream that then ran this long earns a full budget anew
     };
 
     // One URL may not lead the session through more than this many addresses (playlists fetched
     // and streams opened), nor keep it connecting longer than the open budget: a playlist of
     // thousands of dead entries ends with a clear message instead of hours of "connecting".
     static constexpr int MaxAddressesTried = 16;
-    static constexpr int DefaultOpenBudgetMs = 30000;
+    static constexpr int DefaultOpenBudgetMs = timeouts::ms(timeouts::SessionOpen);
+
+    enum class State { Idle, Opening, Playing, Dropped, Reopening, Stopped, Failed };
 
     explicit PlaybackSession(std::unique_ptr<PlaybackEngine> engine, QObject* parent = nullptr);
+    PlaybackSession(std::unique_ptr<PlaybackEngine> engine, SessionClock& clock, QObject* parent = nullptr);
     ~PlaybackSession() override;
 
     // Returns at once. The same URL again opens it anew; a new one replaces the old at once; an
@@ -50,6 +67,7 @@ public:
     void togglePause();
     bool paused() const { return m_paused; }
 
+    State state() const { return m_state; }
     PlaybackStage stage() const { return m_stage; }
     int percent() const { return m_percent; }
     PlaybackFailure failure() const { return m_failure; }
@@ -65,7 +83,7 @@ public:
     PlaybackEngine* engine() const { return m_engine.get(); }
     void setResolverLimits(const PlaylistResolver::Limits& limits);
     void setReconnectPolicy(const ReconnectPolicy& policy) { m_policy = policy; }
-    void setOpenBudgetMs(int ms) { m_openBudget.setInterval(ms); }
+    void setOpenBudgetMs(int ms) { m_openBudgetMs = ms; }
 
 Q_SIGNALS:
     void stageChanged(PlaybackStage stage);
@@ -75,13 +93,27 @@ Q_SIGNALS:
     void firstFrame();
 
 private:
+    // A stream or playlist still to try, and the playlist entry it stands for: the addresses of
+    // one entry are alternatives, the entries a sequence.
+    struct Candidate
+    {
+        QUrl url;
+        int entry = 0;
+    };
+
+    void enter(State next);
+    enum class Announce { OnChange, Always };
+    void show(PlaybackStage stage, int percent = 0, Announce announce = Announce::OnChange);
+    void startOpening();
     void tryNext();
     void resolverFinished(const PlaylistResolver::Outcome& outcome);
-    void openInEngine(const QUrl& url);
-    void setStage(PlaybackStage stage, int percent = 0);
+    void openInEngine(const Candidate& candidate);
     void fail(PlaybackFailure failure);
+    void giveUp(PlaybackFailure fallback);
     void resetAttempts();
+    bool nextEntryQueued();
 
+    void engineConnected();
     void engineBuffering(int percent);
     void enginePlaying();
     void enginePausedChanged(bool paused);
@@ -89,34 +121,38 @@ private:
     void setStreamTitle(const QString& title);
     void engineOpenFailed(PlaybackFailure failure, const QString& detail);
     void engineEnded(PlaybackFailure failure);
-    void reconnect();
+    void scheduleReconnect(PlaybackFailure failure);
     void openBudgetSpent();
-    void giveUp(PlaybackFailure fallback);
 
     std::unique_ptr<PlaybackEngine> m_engine;
+    SessionClock& m_clock;
     PlaylistResolver* m_resolver = nullptr;
     bool m_autoStart = true;
     ReconnectPolicy m_policy;
+    int m_openBudgetMs = DefaultOpenBudgetMs;
 
-    QString m_url;
-    QList<QUrl> m_queue;
-    QSet<QUrl> m_seen;
-    int m_tried = 0;
-    QTimer m_openBudget;
-    bool m_played = false;
-    QUrl m_currentStream;
+    State m_state = State::Idle;
     PlaybackStage m_stage = PlaybackStage::Idle;
     int m_percent = 0;
+    bool m_paused = false; // the user's pause, across streams
+
+    // The URL written and the walk through what it leads to.
+    QString m_url;
+    QList<Candidate> m_queue;
+    QSet<QUrl> m_seen;
+    int m_tried = 0;
+    int m_entries = 0; // entries numbered so far
+    Candidate m_current;
+    QUrl m_currentStream;
     PlaybackFailure m_failure = PlaybackFailure::None;
-    bool m_frameSeen = false;
-    bool m_paused = false;
+    bool m_pictureShown = false; // of the stream in flight
     QString m_streamTitle;
 
-    void scheduleReconnect(PlaybackFailure failure);
-
-    QTimer m_reconnectTimer;
+    // Reopening a dropped stream.
     int m_reconnects = 0;
-    bool m_reconnecting = false;
-    QElapsedTimer m_droppedSince; // the first drop of the current run of reopens
-    QElapsedTimer m_playingSince;
+    qint64 m_droppedAt = -1;     // the first drop of the current run of reopens
+    qint64 m_playingSince = -1;
+
+    std::unique_ptr<SessionClock::Alarm> m_openBudget; // runs while Opening
+    std::unique_ptr<SessionClock::Alarm> m_reopenDelay; // runs while Dropped
 };

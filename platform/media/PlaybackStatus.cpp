@@ -15,6 +15,7 @@ QString playbackFailureText(PlaybackFailure failure)
     case PlaybackFailure::Loop: return QStringLiteral("播放列表循环引用");
     case PlaybackFailure::TooManyAddresses: return QStringLiteral("播放列表中的地址过多，已尝试的均无法播放");
     case PlaybackFailure::Certificate: return QStringLiteral("服务器证书无效，连接不安全");
+    case PlaybackFailure::ServerError: return QStringLiteral("服务器出错，暂时无法播放");
     case PlaybackFailure::Other: return QStringLiteral("无法播放");
     }
     return {};
@@ -33,4 +34,17 @@ QString playbackStatusText(PlaybackStage stage, int percent, PlaybackFailure fai
     case PlaybackStage::Reconnecting: return QStringLiteral("连接中断，正在重新连接…");
     }
     return {};
+}
+
+PlaybackFailure failureForHttpStatus(int status)
+{
+    if (status == 404 || status == 410)
+        return PlaybackFailure::NotFound;
+    if (status == 401 || status == 403 || status == 407)
+        return PlaybackFailure::Refused;
+    if (status >= 500 && status <= 599)
+        return PlaybackFailure::ServerError;
+    if (status >= 400 && status <= 499)
+        return PlaybackFailure::Other;
+    return PlaybackFailure::None;
 }

@@ -16,6 +16,7 @@ enum class PlaybackFailure {
     Loop,           // playlists or redirects that lead back to themselves
     TooManyAddresses, // a playlist's addresses were tried up to the cap, none played
     Certificate,    // the server's certificate is not valid for it
+    ServerError,    // the server answered with an error of its own (HTTP 5xx)
     Other,
 };
 
@@ -24,3 +25,5 @@ enum class PlaybackStage { Idle, Connecting, Buffering, Playing, Paused, Stopped
 // The status line's Chinese text for a stage; `percent` is used while buffering.
 QString playbackStatusText(PlaybackStage stage, int percent = 0, PlaybackFailure failure = PlaybackFailure::None);
 QString playbackFailureText(PlaybackFailure failure);
+// The reason an HTTP error status gives; None for a status that is no error.
+PlaybackFailure failureForHttpStatus(int status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlaybackStatus.h"
+#include "Timeouts.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -33,7 +34,7 @@ public:
     struct Limits
     {
         qint64 maxPlaylistBytes = 1 << 20;
-        int timeoutMs = 10000;
+        int timeoutMs = timeouts::ms(timeouts::PlaylistResolve);
         int maxRedirects = 8;
         int aheadFreshMs = 60000; // how long an outcome fetched ahead stands in for a new fetch
     };

@@ -342,6 +342,26 @@ QString TestFaultsE2E::urlFor(const QString& kind)
         server.route("/live.ts", live);
         return server.url("/live.ts");
     }
+    if (kind == u"mms answered 404 over HTTP")
+        return QStringLiteral("mms://127.0.0.1:%1/missing").arg(server.port());
+    if (kind == u"pls pointing at a closed port") {
+        server.route("/radio.pls", R::data("[playlist]\nNumberOfEntries=1\nFile1=" + dead + "\n", "audio/x-scpls"));
+        return server.url("/radio.pls");
+    }
+    if (kind == u"live mount /stream.mp3 restarts") {
+        // A station whose address looks like a file: its source restarts once, then plays on.
+        auto served = std::make_shared<int>(0);
+        server.route("/stream.mp3", [this, served](const LocalHttpServer::Request&) {
+            R live = R::data(m_stream, "video/mp2t");
+            live.framing = R::Framing::CloseDelimited;
+            live.pieceSize = 32 * 1024;
+            live.pieceDelayMs = 20;
+            if (++*served == 1)
+                live.dropAfter = m_stream.size() / 3;
+            return live;
+        });
+        return server.url("/stream.mp3");
+    }
     if (kind == u"server down 10 s, then back") {
         // Plays, breaks off, and the server answers 404 for 10 s from that moment (the test body
         // starts the outage once the channel plays).
@@ -406,6 +426,9 @@ void TestFaultsE2E::faultIsNamedAndTheNextChannelPlays_data()
     row("stream stalls while playing", {int(F::Interrupted), int(F::TimedOut)}, 40000, true);
     row("stream stops mid-play", {int(F::Interrupted)}, 20000, true);
     row("server down 10 s, then back", {}, 30000, true);
+    row("mms answered 404 over HTTP", {int(F::NotFound)}, 2000);
+    row("pls pointing at a closed port", {int(F::Refused)}, 3000);
+    row("live mount /stream.mp3 restarts", {}, 20000, true);
 }
 
 void TestFaultsE2E::faultIsNamedAndTheNextChannelPlays()

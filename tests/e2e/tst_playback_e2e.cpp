@@ -53,6 +53,10 @@ private Q_SLOTS:
     void mmsRollsOverAndHangingOpenIsStopped();
     void switchingAwayNeverWaitsForAStuckLookup();
     void serverBackWithinTheBudgetIsPickedUp();
+    void endIsToldByWhatTheEngineReports_data();
+    void endIsToldByWhatTheEngineReports();
+    void definiteAnswersEndTheOpenAtOnce_data();
+    void definiteAnswersEndTheOpenAtOnce();
 
 private:
     MediaPlayer* makePlayer(int openTimeoutMs = 15000);
@@ -261,6 +265,125 @@ void TestPlaybackE2E::serverBackWithinTheBudgetIsPickedUp()
     QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 20000);
     qInfo("playing again %lld ms after the drop, %d requests", away.elapsed(), served);
     QVERIFY(served >= 3);
+}
+
+// Whether a stream that ends was live (reopened) or a recorded file (stopped) follows from what
+// the engine reports, whatever its address looks like, also behind a playlist the engine expands.
+void TestPlaybackE2E::endIsToldByWhatTheEngineReports_data()
+{
+    QTest::addColumn<QByteArray>("path");    // where the stream is served
+    QTest::addColumn<QByteArray>("playlist"); // "m3u", "pls" or empty: the address itself
+    QTest::addColumn<bool>("live");           // served without a length and cut off once
+    QTest::newRow("live mount named like a file: /stream.mp3") << QByteArray("/stream.mp3") << QByteArray() << true;
+    QTest::newRow("live at /stream.mp4") << QByteArray("/stream.mp4") << QByteArray() << true;
+    QTest::newRow("live behind an m3u the engine expands") << QByteArray("/live.ts") << QByteArray("m3u") << true;
+    QTest::newRow("live behind a pls the engine expands") << QByteArray("/stream.wma") << QByteArray("pls") << true;
+    QTest::newRow("recorded file played to its end") << QByteArray("/clip.ts") << QByteArray() << false;
+}
+
+void TestPlaybackE2E::endIsToldByWhatTheEngineReports()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, playlist);
+    QFETCH(bool, live);
+    int served = 0;
+    m_server->route(path, [&, path](const LocalHttpServer::Request& request) {
+        LocalHttpServer::Response r = LocalHttpServer::Response::data(m_stream, "video/mp2t");
+        if (!live) {
+            // A recorded file as web servers serve one: with its length, and in ranges.
+            r.headers << qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes"));
+            const QByteArray range = request.headers.value("range");
+            if (range.startsWith("bytes=")) {
+                const qint64 from = range.mid(6, range.indexOf('-') - 6).toLongLong();
+                r.status = 206;
+                r.body = m_stream.mid(from);
+                r.headers << qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(from) + '-'
+                                                                        + QByteArray::number(m_stream.size() - 1) + '/'
+                                                                        + QByteArray::number(m_stream.size()));
+            }
+        } else {
+            r.framing = LocalHttpServer::Response::Framing::CloseDelimited; // a live source has no length
+            r.pieceSize = 32 * 1024;
+            r.pieceDelayMs = 20;
+            if (++served == 1)
+                r.dropAfter = m_stream.size() / 3; // the source restarts once
+        }
+        return r;
+    });
+    QString url = m_server->url(path);
+    if (playlist == "m3u") {
+        m_server->route("/radio.m3u", LocalHttpServer::Response::data("#EXTM3U\n" + url.toUtf8() + "\n", "audio/x-mpegurl"));
+        url = m_server->url("/radio.m3u");
+    } else if (playlist == "pls") {
+        m_server->route("/radio.pls", LocalHttpServer::Response::data(
+                                          "[playlist]\nNumberOfEntries=1\nFile1=" + url.toUtf8() + "\n", "audio/x-scpls"));
+        url = m_server->url("/radio.pls");
+    }
+    makePlayer();
+    QStringList seen;
+    connect(m_player, &MediaPlayer::stageChanged, this, [&] { seen << m_player->statusText(); });
+    m_player->setURL(url);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 20000);
+    if (live) {
+        QTRY_VERIFY2_WITH_TIMEOUT(m_player->stage() == PlaybackStage::Reconnecting,
+                                  qPrintable(seen.join(QStringLiteral(" → "))), 30000);
+        QCOMPARE(m_player->statusText(), QStringLiteral("连接中断，正在重新连接…"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 20000);
+        QVERIFY(served >= 2);
+    } else {
+        QTRY_VERIFY2_WITH_TIMEOUT(m_player->stage() == PlaybackStage::Stopped,
+                                  qPrintable(seen.join(QStringLiteral(" → "))), 30000);
+        QVERIFY(!seen.contains(QStringLiteral("连接中断，正在重新连接…")));
+    }
+}
+
+// A server's definite answer, or a refused connect behind a playlist the engine expands, is told
+// as it is, at once: no other form of the address is tried and no watchdog is waited for.
+void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("mms answered 404 over HTTP") << "mms-404" << int(PlaybackFailure::NotFound) << 1;
+    QTest::newRow("mms answered 503 over HTTP") << "mms-503" << int(PlaybackFailure::ServerError) << 1;
+    QTest::newRow("pls pointing at a closed port") << "pls-closed" << int(PlaybackFailure::Refused) << 1;
+    QTest::newRow("m3u pointing at a missing stream on port 1404") << "m3u-404" << int(PlaybackFailure::NotFound) << 1;
+}
+
+void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, failure);
+    QFETCH(int, attempts);
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    LocalHttpServer::Response unavailable = LocalHttpServer::Response::data("busy", "text/plain");
+    unavailable.status = 503;
+    m_server->route("/busy", unavailable);
+    m_server->route("/radio.pls", LocalHttpServer::Response::data(
+                                      QStringLiteral("[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:%1/x.mp3\n")
+                                          .arg(closed).toUtf8(),
+                                      "audio/x-scpls"));
+    m_server->route("/radio.m3u", LocalHttpServer::Response::data(m_server->url("/1404.ts").toUtf8() + "\n", "audio/x-mpegurl"));
+    QString url;
+    if (kind == u"mms-404")
+        url = QStringLiteral("mms://127.0.0.1:%1/missing").arg(m_server->port());
+    else if (kind == u"mms-503")
+        url = QStringLiteral("mms://127.0.0.1:%1/busy").arg(m_server->port());
+    else if (kind == u"pls-closed")
+        url = m_server->url("/radio.pls");
+    else
+        url = m_server->url("/radio.m3u");
+    makePlayer();
+    QElapsedTimer clock;
+    clock.start();
+    m_player->setURL(url);
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Failed, 20000);
+    qInfo("%s: \"%s\" after %lld ms", qPrintable(kind), qPrintable(m_player->statusText()), clock.elapsed());
+    QCOMPARE(int(m_player->lastFailure()), failure);
+    QCOMPARE(m_attempts.size(), attempts);
 }
 
 QTEST_MAIN(TestPlaybackE2E)

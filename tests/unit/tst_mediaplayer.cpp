@@ -1,7 +1,10 @@
 #include "FakeEngines.h"
+#include "HttpFetch.h"
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
+#include "MpvFailure.h"
+#include "Timeouts.h"
 #include "RecordingHost.h"
 
 #include <QLabel>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void volumeClickSetsItWhereClicked();
     void engineFailuresAreClassified_data();
     void engineFailuresAreClassified();
+    void timeoutsNestAndAreTheOnesUsed();
 
 private:
     MediaPlayer* makePlayer();
@@ -473,32 +477,133 @@ void TestMediaPlayer::volumeClickSetsItWhereClicked()
 
 void TestMediaPlayer::engineFailuresAreClassified_data()
 {
-    QTest::addColumn<int>("error");
+    // Log lines as the engine left them, in addresses whose ports, paths and names carry the
+    // digits and words of other reasons.
+    QTest::addColumn<int>("endError");
+    QTest::addColumn<bool>("endOfFile");
     QTest::addColumn<QStringList>("log");
-    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("elapsedMs");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("httpStatus");
     const int loadingFailed = -13;
     const int unknownFormat = -17;
-    QTest::newRow("refused") << unknownFormat
-                             << QStringList{"ffmpeg: tcp: Connection to tcp://127.0.0.1:1?timeout=0 failed: Connection refused"}
-                             << int(PlaybackFailure::Refused);
-    QTest::newRow("unresolvable") << loadingFailed << QStringList{"ffmpeg: Failed to resolve hostname x.invalid"}
-                                  << int(PlaybackFailure::HostNotFound);
-    QTest::newRow("404") << loadingFailed << QStringList{"ffmpeg: http: HTTP error 404 Not Found"}
-                         << int(PlaybackFailure::NotFound);
-    QTest::newRow("timed out") << loadingFailed << QStringList{"ffmpeg: tcp: Connection timed out"}
-                               << int(PlaybackFailure::TimedOut);
-    QTest::newRow("rtsp option line is no timeout")
-        << unknownFormat << QStringList{"lavf: Broken FFmpeg RTSP API => not setting timeout.", "lavf: avformat_open_input() failed"}
-        << int(PlaybackFailure::NotAStream);
-    QTest::newRow("nothing said") << loadingFailed << QStringList{} << int(PlaybackFailure::Other);
+    const auto row = [](const char* name, int error, QStringList log, int elapsedMs, const char* status, int httpStatus = 0,
+                        bool endOfFile = false) {
+        QTest::newRow(name) << error << endOfFile << log << elapsedMs << QString::fromUtf8(status) << httpStatus;
+    };
+    row("refused, port 18401",
+        loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18401/1404.ts",
+         "ffmpeg: tcp: Connection to tcp://127.0.0.1:18401 failed: Connection refused",
+         "stream: Failed to open http://127.0.0.1:18401/1404.ts."},
+        30, "错误：服务器拒绝连接");
+    row("rtsp refused on a host named like a lookup failure",
+        unknownFormat,
+        {"ffmpeg: Opening rtsp://resolve-404.example:18401/notfound", "lavf: Found 'rtsp' at score=100 size=0 (forced).",
+         "lavf: Broken FFmpeg RTSP API => not setting timeout.",
+         "ffmpeg: tcp: Connection to tcp://resolve-404.example:18401?timeout=5000000 failed: Connection refused",
+         "lavf: avformat_open_input() failed"},
+        30, "错误：服务器拒绝连接");
+    row("unknown host x1404.invalid",
+        loadingFailed,
+        {"ffmpeg: Opening http://x1404.invalid:18401/1404.ts",
+         "ffmpeg: tcp: Failed to resolve hostname x1404.invalid: Name or service not known",
+         "stream: Failed to open http://x1404.invalid:18401/1404.ts."},
+        30, "错误：找不到服务器");
+    row("401 on /1404.ts",
+        loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18404/1404.ts", "ffmpeg: http: HTTP error 401 Unauthorized",
+         "stream: Failed to open http://127.0.0.1:18404/1404.ts."},
+        30, "错误：服务器拒绝连接", 401);
+    row("403 on port 18404",
+        loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18404/x.ts", "ffmpeg: http: HTTP error 403 Forbidden",
+         "stream: Failed to open http://127.0.0.1:18404/x.ts."},
+        30, "错误：服务器拒绝连接", 403);
+    row("404 on port 18401", loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18401/403.ts", "ffmpeg: http: HTTP error 404 Not Found",
+         "stream: Failed to open http://127.0.0.1:18401/403.ts."},
+        30, "错误：找不到该节目", 404);
+    row("404 over rtsp", unknownFormat,
+        {"ffmpeg: Opening rtsp://127.0.0.1:18554/1401", "lavf: Broken FFmpeg RTSP API => not setting timeout.",
+         "ffmpeg/demuxer: rtsp: method DESCRIBE failed: 404 Not Found", "lavf: avformat_open_input() failed",
+         "cplayer: Failed to recognize file format."},
+        30, "错误：找不到该节目", 404);
+    row("404 over mms", loadingFailed,
+        {"ffmpeg: Opening mms://127.0.0.1:18401/live401", "ffmpeg: http: HTTP error 404 Not Found",
+         "stream: Failed to open mms://127.0.0.1:18401/live401."},
+        30, "错误：找不到该节目", 404);
+    row("500 on /1404.ts", loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18404/1404.ts", "ffmpeg: http: HTTP error 500 Internal Server Error",
+         "stream: Failed to open http://127.0.0.1:18404/1404.ts."},
+        30, "错误：服务器出错，暂时无法播放", 500);
+    row("503 over mms", loadingFailed,
+        {"ffmpeg: Opening mms://127.0.0.1:18404/1404", "ffmpeg: http: HTTP error 503 Service Unavailable",
+         "stream: Failed to open mms://127.0.0.1:18404/1404."},
+        30, "错误：服务器出错，暂时无法播放", 503);
+    row("silent server on /1404.ts", loadingFailed,
+        {"ffmpeg: Opening http://127.0.0.1:18404/1404.ts", "stream: Failed to open http://127.0.0.1:18404/1404.ts.",
+         "cplayer: Opening failed or was aborted: http://127.0.0.1:18404/1404.ts"},
+        5100, "错误：连接超时");
+    row("connect timed out to port 18403", loadingFailed,
+        {"ffmpeg: tcp: Connection to tcp://10.0.4.4:18403 failed: Connection timed out"}, 5000, "错误：连接超时");
+    row("certificate on a host named 404", loadingFailed,
+        {"ffmpeg: Opening https://404.example:18443/1404.ts", "ffmpeg: tls: Peer certificate failed verification",
+         "stream: Failed to open https://404.example:18443/1404.ts."},
+        40, "错误：服务器证书无效，连接不安全");
+    row("not a stream on /404.ts", unknownFormat,
+        {"ffmpeg: Opening http://127.0.0.1:18401/404.ts", "ffmpeg: Mime-type: 'video/mp2t'",
+         "lavf: Found 'mp3' at score=1 size=8192.",
+         "ffmpeg: http: Stream ends prematurely at 300000, should be 18446744073709551615",
+         "lavf: No format found, try lowering probescore or forcing the format.", "cplayer: Failed to recognize file format."},
+        200, "错误：不是可播放的媒体流");
+    row("rtsp option line is no timeout", unknownFormat,
+        {"lavf: Broken FFmpeg RTSP API => not setting timeout.", "lavf: avformat_open_input() failed"}, 30,
+        "错误：不是可播放的媒体流");
+    row("ended before anything played", 0, {}, 300, "错误：不是可播放的媒体流", 0, true);
+    row("a certificate option line is no certificate failure", loadingFailed,
+        {"ffmpeg: Could not set AVOption ca_file='/etc/ssl/certs/ca-certificates.crt'",
+         "stream: Failed to open https://certificate-expired.example/tv.ts."},
+        30, "错误：无法播放");
+    row("nothing said, at once", loadingFailed, {}, 30, "错误：无法播放");
 }
 
 void TestMediaPlayer::engineFailuresAreClassified()
 {
-    QFETCH(int, error);
+    QFETCH(int, endError);
+    QFETCH(bool, endOfFile);
     QFETCH(QStringList, log);
-    QFETCH(int, failure);
-    QCOMPARE(int(MpvEngine::classify(error, log)), failure);
+    QFETCH(int, elapsedMs);
+    QFETCH(QString, status);
+    QFETCH(int, httpStatus);
+    const MpvFailure reason = mpvFailure({endError, endOfFile, log, elapsedMs});
+    QCOMPARE(playbackStatusText(PlaybackStage::Failed, 0, reason.failure), status);
+    QCOMPARE(reason.httpStatus, httpStatus);
+}
+
+// Each layer hears the inner layer's own reason before its own bound runs out, and the values
+// in use are the named ones.
+void TestMediaPlayer::timeoutsNestAndAreTheOnesUsed()
+{
+    using namespace timeouts;
+    QVERIFY(ConnectAttempt < FfmpegIo);
+    QVERIFY(FfmpegIo < EngineNetwork);
+    QVERIFY(FfmpegIo < mmsFirstFormWatchdog(EngineWatchdog));
+    QVERIFY(PlaylistResolve < EngineWatchdog);
+    QVERIFY(EngineNetwork < EngineWatchdog);
+    QVERIFY(EngineWatchdog < SessionOpen);
+    QVERIFY(EngineLogWait < ConnectAttempt);
+
+    QCOMPARE(PlaylistResolver::Limits{}.timeoutMs, ms(PlaylistResolve));
+    QCOMPARE(HttpFetch::Limits{}.attemptMs, ms(ConnectAttempt));
+    QCOMPARE(MpvEngine::Settings{}.openTimeoutMs, ms(EngineWatchdog));
+    QCOMPARE(PlaybackSession::DefaultOpenBudgetMs, ms(SessionOpen));
+    QCOMPARE(PlaybackSession::ReconnectPolicy{}.budgetMs, qint64(ReconnectBudget.count()));
+    // The backoff fits the budget: the first reopens happen before the user is told.
+    qint64 sum = 0;
+    for (int d : PlaybackSession::ReconnectPolicy{}.delaysMs)
+        sum += d;
+    QVERIFY(sum < ReconnectBudget.count());
 }
 
 QTEST_MAIN(TestMediaPlayer)

@@ -1,24 +1,28 @@
 #include "FakePlaybackEngine.h"
 #include "LocalHttpServer.h"
+#include "ManualClock.h"
 #include "PlaybackSession.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
+// Entries separated by ";", the refs of one entry by ",".
 QByteArray asx(const QStringList& refs)
 {
     QByteArray out = "<ASX version=\"3.0\"><Entry>";
     for (const QString& r : refs)
-        out += "<Ref href=\"" + r.toUtf8() + "\"/>";
+        out += r == u";" ? QByteArray("</Entry><Entry>") : "<Ref href=\"" + r.toUtf8() + "\"/>";
     return out + "</Entry></ASX>";
 }
 
-// Playlists as rows: "path=ref,ref,..." where a ref starting with "/" is another playlist on the
-// local server.
+// Playlists as rows: "path=ref,ref;ref,..." where a ref starting with "/" is another playlist on
+// the local server and ";" starts the next entry.
 using Playlists = QStringList;
+
+// Far beyond every delay and budget the tests set.
+constexpr qint64 Forever = 3600 * 1000;
 
 } // namespace
 
@@ -38,11 +42,16 @@ private Q_SLOTS:
     void replacedUrlNeverWins();
     void failureTexts_data();
     void failureTexts();
+    void entriesPlayInSequence_data();
+    void entriesPlayInSequence();
 
 private:
     PlaybackSession* makeSession();
     void serve(const Playlists& playlists);
+    // Lets every alarm and every queued report run: what has not happened now never will.
+    void settle();
 
+    ManualClock m_clock;
     LocalHttpServer* m_server = nullptr;
     FakePlaybackEngine* m_engine = nullptr;
     PlaybackSession* m_session = nullptr;
@@ -66,7 +75,7 @@ PlaybackSession* TestPlaybackSession::makeSession()
 {
     auto engine = std::make_unique<FakePlaybackEngine>();
     m_engine = engine.get();
-    m_session = new PlaybackSession(std::move(engine));
+    m_session = new PlaybackSession(std::move(engine), m_clock);
     PlaylistResolver::Limits limits;
     limits.timeoutMs = 1500;
     m_session->setResolverLimits(limits);
@@ -77,12 +86,21 @@ void TestPlaybackSession::serve(const Playlists& playlists)
 {
     for (const QString& row : playlists) {
         const QString path = row.section(u'=', 0, 0);
-        QStringList refs = row.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+        QStringList refs = row.section(u'=', 1).replace(u';', QStringLiteral(",;,")).split(u',', Qt::SkipEmptyParts);
         for (QString& ref : refs)
             if (ref.startsWith(u'/'))
                 ref = m_server->url(ref.toUtf8());
         m_server->route(path.toUtf8(), LocalHttpServer::Response::data(asx(refs), "video/x-ms-asf"));
     }
+}
+
+void TestPlaybackSession::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        m_clock.advance(Forever);
+    }
+    QCoreApplication::processEvents();
 }
 
 void TestPlaybackSession::candidatesInOrder_data()
@@ -169,18 +187,22 @@ void TestPlaybackSession::loopsAndCaps()
     if (enginesFail)
         m_engine->failEveryOpen = PlaybackFailure::Refused;
     m_session->setOpenBudgetMs(openBudgetMs);
-    QElapsedTimer clock;
-    clock.start();
     m_session->setURL(m_server->url("/a.asx"));
+    if (!enginesFail) {
+        // Connecting until the budget is spent, not a moment less.
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_engine->opened.size()), opens, 10000);
+        m_clock.advance(openBudgetMs - 1);
+        QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
+        m_clock.advance(1);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_session->stage(), PlaybackStage::Failed, 10000);
     QCOMPARE(int(m_session->failure()), failure);
     QCOMPARE(int(m_server->requests().size()), fetches);
     QCOMPARE(int(m_engine->opened.size()), opens);
-    if (!enginesFail)
-        QVERIFY(clock.elapsed() >= openBudgetMs);
     QVERIFY(m_engine->stops > 0); // nothing is left connecting behind the message
-    QTest::qWait(100);
+    settle();
     QCOMPARE(int(m_engine->opened.size()), opens);
+    QCOMPARE(m_session->stage(), PlaybackStage::Failed);
 }
 
 void TestPlaybackSession::reconnectCountsAndTiming_data()
@@ -218,19 +240,17 @@ void TestPlaybackSession::reconnectCountsAndTiming()
     const QUrl live("mms://s.invalid/live");
     m_session->setURL(live.toString());
     Q_EMIT m_engine->playing();
-    QElapsedTimer since, total;
-    since.start();
-    total.start();
     Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
     int n = 0;
     while (m_session->stage() == PlaybackStage::Reconnecting && n < reopens) {
         ++n;
         QCOMPARE(m_session->statusText(), QStringLiteral("连接中断，正在重新连接…"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 1 + n, 5000);
         const int delay = stableRuns ? delays.first() : delays.value(n - 1, delays.last());
-        QVERIFY2(since.elapsed() >= delay, "reopened before its delay");
+        m_clock.advance(delay - 1);
+        QVERIFY2(m_engine->opened.size() == n, "reopened before its delay");
+        m_clock.advance(1);
+        QCOMPARE(m_engine->opened.size(), 1 + n);
         QCOMPARE(m_engine->opened.last(), live);
-        since.start();
         if (stableRuns) {
             Q_EMIT m_engine->playing();
             Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
@@ -240,20 +260,16 @@ void TestPlaybackSession::reconnectCountsAndTiming()
             Q_EMIT m_engine->playing();
         }
     }
+    QCOMPARE(n, reopens);
     if (givesUp) {
-        // On a busy machine timers run late and the last reopen may not fit the budget any more.
-        QVERIFY2(n == reopens || (n == reopens - 1 && total.elapsed() > budgetMs - delays.value(0) * 2),
-                 qPrintable(QStringLiteral("%1 reopens").arg(n)));
         QCOMPARE(m_session->stage(), PlaybackStage::Failed);
         QCOMPARE(m_session->failure(), PlaybackFailure::Interrupted);
         QCOMPARE(m_session->statusText(), QStringLiteral("错误：播放中断，连接已断开"));
-    } else {
-        QCOMPARE(n, reopens);
-        if (!stableRuns)
-            QCOMPARE(m_session->stage(), PlaybackStage::Playing);
+    } else if (!stableRuns) {
+        QCOMPARE(m_session->stage(), PlaybackStage::Playing);
     }
     if (!stableRuns) {
-        QTest::qWait(delays.isEmpty() ? 100 : delays.last() * 2);
+        settle();
         QCOMPARE(m_engine->opened.size(), 1 + n);
     }
 }
@@ -275,17 +291,18 @@ void TestPlaybackSession::stoppedOrReplacedStreamIsNeverReopened()
     Q_EMIT m_engine->playing();
     Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
     m_session->setURL(QStringLiteral("rtsp://s.invalid/c")); // replaced while a reopen is pending
-    QTest::qWait(200);
+    m_clock.advance(1000);
     QCOMPARE(m_engine->opened, (QList<QUrl>{QUrl("mms://s.invalid/a"), QUrl("mms://s.invalid/b"), QUrl("rtsp://s.invalid/c")}));
     QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
 
     // Replaced while a reopen meets a dead server: the failed reopen schedules nothing.
     Q_EMIT m_engine->playing();
     Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
-    QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 4, 2000);
+    m_clock.advance(50);
+    QCOMPARE(m_engine->opened.size(), 4);
     m_session->setURL(QStringLiteral("rtsp://s.invalid/d"));
     Q_EMIT m_engine->openFailed(PlaybackFailure::Refused, {}); // about d now
-    QTest::qWait(200);
+    settle();
     QCOMPARE(m_engine->opened.size(), 5);
     QCOMPARE(m_engine->opened.last(), QUrl("rtsp://s.invalid/d"));
 }
@@ -300,10 +317,12 @@ void TestPlaybackSession::replacedUrlNeverWins()
     makeSession();
     QSignalSpy stages(m_session, &PlaybackSession::stageChanged);
     m_session->setURL(m_server->url("/old.asx"));
-    QTest::qWait(30);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount("/old.asx"), 1, 5000); // its answer is on the way
     m_session->setURL(m_server->url("/new.asx"));
     QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 1, 5000);
-    QTest::qWait(400); // the old answer would have arrived by now
+    // Both answers are over (sent whole or broken off), and whatever they carried was looked at.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
+    settle();
     QCOMPARE(m_engine->opened, QList<QUrl>{QUrl("rtsp://s.invalid/new")});
     QCOMPARE(m_session->URL(), m_server->url("/new.asx"));
 }
@@ -335,6 +354,62 @@ void TestPlaybackSession::failureTexts()
     m_session->setURL(QStringLiteral("rtsp://s.invalid/next"));
     QCOMPARE(m_session->failure(), PlaybackFailure::None);
     QCOMPARE(m_session->statusText(), QStringLiteral("正在连接…"));
+}
+
+void TestPlaybackSession::entriesPlayInSequence_data()
+{
+    QTest::addColumn<Playlists>("playlists");
+    // Per stream opened, in order, what it does: "ends" (plays to its end), "fails" or "plays".
+    QTest::addColumn<QStringList>("streams");
+    QTest::addColumn<QStringList>("behaviour");
+    QTest::addColumn<PlaybackStage>("finalStage");
+
+    QTest::newRow("short intro, then the live stream")
+        << Playlists{"/a.asx=rtsp://s.invalid/intro;mms://s.invalid/live"}
+        << QStringList{"rtsp://s.invalid/intro", "mms://s.invalid/live"} << QStringList{"ends", "plays"}
+        << PlaybackStage::Playing;
+    QTest::newRow("a failing entry gives way to the next")
+        << Playlists{"/a.asx=rtsp://s.invalid/intro;mms://s.invalid/live"}
+        << QStringList{"rtsp://s.invalid/intro", "mms://s.invalid/live"} << QStringList{"fails", "plays"}
+        << PlaybackStage::Playing;
+    QTest::newRow("the last entry ends: stopped")
+        << Playlists{"/a.asx=rtsp://s.invalid/intro;rtsp://s.invalid/outro"}
+        << QStringList{"rtsp://s.invalid/intro", "rtsp://s.invalid/outro"} << QStringList{"ends", "ends"}
+        << PlaybackStage::Stopped;
+    QTest::newRow("entries of a nested playlist in its place")
+        << Playlists{"/a.asx=/b.asx;rtsp://s.invalid/after", "/b.asx=rtsp://s.invalid/b1;rtsp://s.invalid/b2"}
+        << QStringList{"rtsp://s.invalid/b1", "rtsp://s.invalid/b2", "rtsp://s.invalid/after"}
+        << QStringList{"ends", "ends", "plays"} << PlaybackStage::Playing;
+}
+
+void TestPlaybackSession::entriesPlayInSequence()
+{
+    QFETCH(Playlists, playlists);
+    QFETCH(QStringList, streams);
+    QFETCH(QStringList, behaviour);
+    QFETCH(PlaybackStage, finalStage);
+    serve(playlists);
+    makeSession();
+    QSignalSpy stages(m_session, &PlaybackSession::stageChanged);
+    m_session->setURL(m_server->url("/a.asx"));
+    for (int i = 0; i < streams.size(); ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), i + 1, 5000);
+        QCOMPARE(m_engine->opened[i], QUrl(streams[i]));
+        QCOMPARE(m_session->statusText(), QStringLiteral("正在连接…"));
+        if (behaviour[i] == u"fails") {
+            Q_EMIT m_engine->openFailed(PlaybackFailure::NotFound, {});
+            continue;
+        }
+        Q_EMIT m_engine->playing();
+        QCOMPARE(m_session->stage(), PlaybackStage::Playing);
+        if (behaviour[i] == u"ends")
+            Q_EMIT m_engine->ended(PlaybackFailure::None);
+    }
+    QCOMPARE(m_session->stage(), finalStage);
+    QCOMPARE(m_session->failure(), PlaybackFailure::None); // a failed entry that gave way is no failure
+    settle();
+    QCOMPARE(m_engine->opened.size(), streams.size());
+    QCOMPARE(m_session->stage(), finalStage);
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackSession)
