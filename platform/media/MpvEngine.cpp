@@ -17,6 +17,17 @@ namespace {
 
 bool isMms(const QUrl& url) { return url.scheme().compare(u"mms", Qt::CaseInsensitive) == 0; }
 
+bool isRtsp(const QUrl& url) { return url.scheme().compare(u"rtsp", Qt::CaseInsensitive) == 0; }
+
+// The server's answer to the transport asked for: "461 Unsupported transport".
+bool transportRefused(const QStringList& log)
+{
+    for (const QString& line : log)
+        if (line.contains(QLatin1String("SETUP failed: 461")))
+            return true;
+    return false;
+}
+
 bool isRecordedFile(const QUrl& url)
 {
     const QString path = url.path().toLower();
@@ -90,6 +101,7 @@ void MpvEngine::open(const QUrl& url)
     abortLookup();
     m_requested = url;
     m_rolledOver = false;
+    m_fileOptions.clear();
     m_finished = false;
     ++m_attempt;
     // One budget for the whole open, the mms rollover included; the first mms form gets half.
@@ -141,7 +153,8 @@ void MpvEngine::startAttempt(const QUrl& url)
     mpv_request_log_messages(m_core->handle(), "v");
 
     const QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
-    const char* args[] = {"loadfile", target.constData(), "replace", nullptr};
+    const char* args[] = {"loadfile", target.constData(), "replace",
+                          m_fileOptions.isEmpty() ? nullptr : m_fileOptions.constData(), nullptr};
     mpv_node result{};
     // The reply names the new playlist entry; events of any other entry are stale.
     if (mpv_command_ret(m_core->handle(), args, &result) >= 0 && result.format == MPV_FORMAT_NODE_MAP) {
@@ -309,6 +322,17 @@ void MpvEngine::attemptFailed(PlaybackFailure failure, const QString& detail)
         if (left > 0) {
             m_watchdog.start(int(left));
             startAttempt(tcp);
+            return;
+        }
+    }
+    // RTP over TCP (the engine's default, as it passes firewalls) refused: the server takes
+    // another transport, which the demuxer's own choice finds (UDP, then TCP).
+    if (isRtsp(m_requested) && m_fileOptions.isEmpty() && transportRefused(m_log)) {
+        m_fileOptions = QByteArray(mpvnames::RtspTransport) + '=' + mpvnames::RtspTransportAuto;
+        const qint64 left = m_settings.openTimeoutMs - m_openClock.elapsed();
+        if (left > 0) {
+            m_watchdog.start(int(left));
+            startAttempt(m_requested);
             return;
         }
     }

@@ -71,6 +71,7 @@ private:
     QUrl m_requested;
     QUrl m_attemptUrl;
     bool m_rolledOver = false;
+    QByteArray m_fileOptions; // per-file options of the attempt in flight ("name=value,...")
     bool m_loaded = false;
     bool m_playing = false;
     bool m_pausedForCache = false;

@@ -3,6 +3,7 @@
 #include "Playlist.h"
 
 #include "HttpFetch.h"
+#include "MmsOverHttp.h"
 
 #include <QTimer>
 
@@ -122,8 +123,20 @@ struct PlaylistResolver::State : QObject
             return;
         }
         const QByteArray location = m_fetch->header("Location");
-        if (isRedirect(code) && !location.isEmpty())
+        if (isRedirect(code) && !location.isEmpty()) {
             redirect(m_current.resolved(QUrl(QString::fromUtf8(location).trimmed())));
+            return;
+        }
+        // A plain GET gets such a server's stream header only, and the connection closes: the
+        // address plays when asked for as MMS over HTTP.
+        if (m_current.scheme().toLower() == QLatin1String("http") && mmsh::isMmsOverHttpAnswer(m_fetch->head())) {
+            Outcome outcome;
+            outcome.type = Outcome::Type::Playlist;
+            outcome.url = m_url;
+            outcome.candidates = {mmsh::asMmsOverHttp(m_current)};
+            outcome.detail = QStringLiteral("an MMS-over-HTTP server");
+            finish(outcome);
+        }
     }
 
     void redirect(const QUrl& target)
@@ -222,7 +235,9 @@ struct PlaylistResolver::State : QObject
         Outcome outcome;
         outcome.url = m_url;
         bool selfReference = false;
-        for (const QUrl& candidate : parsed.candidates) {
+        const QList<QUrl> candidates =
+            parsed.kind == playlist::Kind::Reference ? mmsh::referenceCandidates(parsed.candidates) : parsed.candidates;
+        for (const QUrl& candidate : candidates) {
             // A playlist that names itself (or an address on its own redirect path) would be
             // fetched again and again.
             if (m_visited.contains(candidate))
