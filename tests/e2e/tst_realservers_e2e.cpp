@@ -124,7 +124,9 @@ void TestRealServersE2E::realServerPlays_data()
     // A plain GET gets "[Reference]" naming the same address again; the stream needs MMS over HTTP.
     row("Windows Media front: http:// directly", {vlc}, "reference", Expect::Picture);
     row("Windows Media front: http:// via ASX", {vlc, nginx}, "asx:reference-http", Expect::Picture);
-    row("Windows Media front: [Reference] file on nginx", {vlc, nginx}, "nginx-reference", Expect::Picture);
+    row("Windows Media front: [Reference] file on nginx", {vlc, nginx}, "nginx-reference-live", Expect::Picture);
+    // The same form naming an ordinary web server: MMS over HTTP fails at once, plain http plays.
+    row("icecast: [Reference] file on nginx", {icecast, nginx}, "nginx-reference-radio", Expect::Sound);
     // VLC's RTSP server refuses RTP over TCP with "461 Unsupported transport".
     row("VLC RTSP: directly", {vlc}, "vlc-rtsp", Expect::Picture);
     row("VLC RTSP: via ASX", {vlc, nginx}, "asx:vlc-rtsp", Expect::Picture);

@@ -324,11 +324,13 @@ class Servers:
         self.ffmpeg(tree / "stream" / "a.ts", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25", "-f", "lavfi",
                     "-i", "sine=frequency=440", "-t", "20", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25",
                     "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts")
-        # A "[Reference]" file as ordinary web servers host them, naming the Windows Media front.
-        if "reference" in self.urls:
-            (tree / "ref").mkdir()
-            (tree / "ref" / "live.asx").write_text(f"[Reference]\r\nRef1={self.urls['reference']}\r\n")
-            self.urls["nginx-reference"] = base + "/ref/live.asx"
+        # "[Reference]" files as ordinary web servers host them: one naming the Windows Media front,
+        # one naming an ordinary radio stream.
+        (tree / "ref").mkdir()
+        for name, target in (("live", "reference"), ("radio", "icecast-mp3")):
+            if target in self.urls:
+                (tree / "ref" / f"{name}.asx").write_text(f"[Reference]\r\nRef1={self.urls[target]}\r\n")
+                self.urls[f"nginx-reference-{name}"] = f"{base}/ref/{name}.asx"
         for path in tree.rglob("*"):
             path.chmod(0o755 if path.is_dir() else 0o644)
         prefix = self.folder("nginx")
