@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QStandardPaths>
@@ -76,6 +77,7 @@ void beforeApplication()
         g_previousHandler = qInstallMessageHandler(quietAboutMissingGl);
     }
     keepSoundClientOutOfHome();
+    keepOffAutolaunchedBus();
 
     // The browser engine refuses to start as root unless its sandbox is off.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -94,6 +96,20 @@ void keepSoundClientOutOfHome()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
         qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime + QStringLiteral("/pulse")));
+}
+
+void keepOffAutolaunchedBus()
+{
+    // With no session bus, the bus library would start one of its own through the X display on
+    // first use (the toolkit's accessibility bridge asks at start): a daemon that outlives us
+    // and files in ~/.dbus and the runtime folder. A desktop session names its bus or keeps it
+    // at $XDG_RUNTIME_DIR/bus; without either, no one would listen to us there anyway.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 void installFontSubstitutes()

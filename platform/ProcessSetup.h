@@ -19,6 +19,7 @@ void limitAllocatorArenas();
 // and let the web engine run beside GL video.
 void beforeApplication();
 void keepSoundClientOutOfHome();
+void keepOffAutolaunchedBus();
 // After QApplication: the program's identity on the desktop, font substitutes for the Chinese
 // faces and the numeric locale the playback engine needs.
 void afterApplication();

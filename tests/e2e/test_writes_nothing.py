@@ -54,16 +54,27 @@ def make_site(port):
     return site
 
 
-def private_tmp_command(private_tmp):
+def kept_folder():
+    """The folder under /tmp that holds the player, when the checkout lies there: it must stay
+    reachable under the private /tmp. None otherwise."""
+    parts = os.path.realpath(BINARY).split(os.sep)
+    return parts[2] if len(parts) > 3 and parts[1] == "tmp" else None
+
+
+def private_tmp_command(private_tmp, kept):
     """Runs the player with `private_tmp` mounted on /tmp, when this process may make a mount
-    namespace; the X server stays reachable through its abstract socket."""
+    namespace; the X server stays reachable through its abstract socket. A checkout under /tmp
+    (`kept`) is bound into the private /tmp at its own path, so the player is still found."""
     if os.geteuid() != 0 or not shutil.which("unshare"):
         return None
     probe = subprocess.run(["unshare", "--mount", "true"], capture_output=True)
     if probe.returncode != 0:
         return None
-    script = 'mount --make-rprivate / && mount --bind "$0" /tmp && exec "$@"'
-    return ["unshare", "--mount", "sh", "-c", script, private_tmp]
+    if kept:
+        os.mkdir(os.path.join(private_tmp, kept))
+    script = ('mount --make-rprivate / && { [ -z "$1" ] || mount --bind "/tmp/$1" "$0/$1"; } && '
+              'mount --rbind "$0" /tmp && shift && exec "$@"')
+    return ["unshare", "--mount", "sh", "-c", script, private_tmp, kept or ""]
 
 
 def window(caption, pid):
@@ -92,7 +103,8 @@ def test():
         shutil.copy(env["XAUTHORITY"], os.path.join(sandbox.root, "Xauthority"))
         env["XAUTHORITY"] = os.path.join(sandbox.root, "Xauthority")
     env.pop("TMPDIR", None)
-    wrapper = private_tmp_command(private_tmp)
+    kept = kept_folder()
+    wrapper = private_tmp_command(private_tmp, kept)
     if wrapper is None:
         print("NOTE: no private /tmp here (not root, or no mount namespaces): /tmp is not checked")
     player = None
@@ -160,7 +172,9 @@ def test():
         except subprocess.TimeoutExpired:
             raise Fail("closing the main window did not end the player")
         check(code == 0, f"exit code {code}")
-        written = sandbox.written(work, private_tmp)
+        # The checkout's mount point is the test's own and empty once the namespace is gone.
+        mount_point = os.path.join(private_tmp, kept) if kept and wrapper else None
+        written = [p for p in sandbox.written(work, private_tmp) if p != mount_point]
         check(not written, f"the player wrote: {written[:20]}")
         print(f"nothing written ({'HOME, XDG, runtime, working folder' + (', /tmp' if wrapper else '')})")
     finally:

@@ -2,11 +2,14 @@
 #include "EdgeAlignment.h"
 #include "Placement.h"
 #include "PreviousInstance.h"
+#include "ProcessSetup.h"
 #include "PropertyBag.h"
 #include "RecordingHost.h"
 #include "RecordingWebPage.h"
 #include "media/RenderPath.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void gpuDeviceFromNodes();
     void renderPathFromRenderer_data();
     void renderPathFromRenderer();
+    void sessionBusNeverAutolaunched_data();
+    void sessionBusNeverAutolaunched();
 };
 
 void TestPlatform::propertyBagKeysIgnoreCase()
@@ -188,6 +193,47 @@ void TestPlatform::renderPathFromRenderer()
     QFETCH(QString, renderer);
     QFETCH(bool, software);
     QCOMPARE(renderPathForRenderer(renderer) == RenderPath::Software, software);
+}
+
+void TestPlatform::sessionBusNeverAutolaunched_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("busInRuntimeFolder");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("desktop names its bus") << QByteArray("unix:path=/run/user/1000/bus") << false
+                                           << QByteArray("unix:path=/run/user/1000/bus");
+    QTest::newRow("bus in the runtime folder") << QByteArray() << true << QByteArray();
+    QTest::newRow("no bus anywhere") << QByteArray() << false << QByteArray("disabled:");
+}
+
+void TestPlatform::sessionBusNeverAutolaunched()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, busInRuntimeFolder);
+    QFETCH(QByteArray, expected);
+    const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    if (busInRuntimeFolder) {
+        QFile bus(runtime.filePath(QStringLiteral("bus")));
+        QVERIFY(bus.open(QIODevice::WriteOnly));
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    if (address.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    processsetup::keepOffAutolaunchedBus();
+    const QByteArray got = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedAddress.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(TestPlatform)
