@@ -8,13 +8,13 @@ inline constexpr char Volume[] = "volume";
 inline constexpr char Mute[] = "mute";
 inline constexpr char Pause[] = "pause";
 inline constexpr char KeepAspect[] = "keepaspect";
+// Per-file option: RTSP transport; "lavf" lets the demuxer try UDP, then TCP.
+inline constexpr char RtspTransport[] = "rtsp-transport";
+inline constexpr char RtspTransportAuto[] = "lavf";
 inline constexpr char PausedForCache[] = "paused-for-cache";
 inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";
 inline constexpr char Duration[] = "duration";
-// Per-file option: RTSP transport; "lavf" lets the demuxer try UDP, then TCP.
-inline constexpr char RtspTransport[] = "rtsp-transport";
-inline constexpr char RtspTransportAuto[] = "lavf";
 
 // Observation ids.
 enum Observed : unsigned long long { ObsPause = 1, ObsPausedForCache, ObsBufferingState, ObsTimePos, ObsDuration };
