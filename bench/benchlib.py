@@ -331,7 +331,9 @@ class TreePlayer:
         self.proc = start([binary], env, log)
         self.wid = window_of(self.proc.pid, f"^{TITLE}$")
         x, y, _, _ = geometry(self.wid)
-        self.band = (x + 170, y + 440, 540, 45)
+        # The picture beside the ad panel: a 16:9 picture is drawn 574 x 323 from client y 112, so
+        # only the strip left of the panel (client x 159 to 208) shows it.
+        self.band = (x + 161, y + 120, 44, 300)
         time.sleep(4)  # the ad page has loaded: a user does not switch in the first seconds
         # Focus the tree on its first row ("中央电视台"), open it, go to CCTV-1.
         xdotool("mousemove", str(x + 40), str(y + 54), "click", "1")

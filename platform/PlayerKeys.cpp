@@ -3,6 +3,9 @@
 #include "MediaPlayer.h"
 
 #include <QEvent>
+#include <QMetaObject>
+
+#include <utility>
 #include <QShortcut>
 #include <QWidget>
 
@@ -41,22 +44,47 @@ PlayerKeys::PlayerKeys(QWidget* window, MediaPlayer* player) : QObject(window), 
     updateEscape();
 }
 
-void PlayerKeys::setFullScreenActive(bool active)
+void PlayerKeys::setFullScreenProbe(std::function<bool()> probe)
 {
-    m_fullScreenActive = active;
+    m_fullScreenProbe = std::move(probe);
     updateEscape();
 }
 
 bool PlayerKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::WindowStateChange)
-        updateEscape();
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+            updateEscape();
+            updateEscapeSoon();
+            break;
+        default: break;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// Asked once the event that changed the window is handled: whoever filled the screen may note
+// that it did only after the window took its new size.
+void PlayerKeys::updateEscapeSoon()
+{
+    if (std::exchange(m_updateQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updateQueued = false;
+            updateEscape();
+        },
+        Qt::QueuedConnection);
 }
 
 void PlayerKeys::updateEscape()
 {
-    const bool full = m_fullScreenActive || m_window->isFullScreen();
+    const bool full = (m_fullScreenProbe && m_fullScreenProbe()) || m_window->isFullScreen();
     for (QShortcut* s : std::as_const(m_escape))
         s->setEnabled(full);
 }
@@ -73,7 +101,13 @@ void PlayerKeys::run(Command command)
     case Command::Mute: m_player->toggleMute(); break;
     case Command::VolumeUp: m_player->setVolume(m_player->volume() + VolumeStep); break;
     case Command::VolumeDown: m_player->setVolume(m_player->volume() - VolumeStep); break;
-    case Command::FullScreen: Q_EMIT fullScreenToggleRequested(); break;
-    case Command::LeaveFullScreen: Q_EMIT fullScreenLeaveRequested(); break;
+    case Command::FullScreen:
+        Q_EMIT fullScreenToggleRequested();
+        updateEscape();
+        break;
+    case Command::LeaveFullScreen:
+        Q_EMIT fullScreenLeaveRequested();
+        updateEscape();
+        break;
     }
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class MediaPlayer;
 class QShortcut;
 class QWidget;
@@ -28,8 +30,10 @@ public:
 
     // Esc is the window's only while it is full screen, and stays free for its controls otherwise.
     // A window shown full screen by the desktop counts by itself; a chrome that fills the screen
-    // its own way says so here.
-    void setFullScreenActive(bool active);
+    // its own way gives the question to ask here. It is asked again whenever the window's size,
+    // place or state changes, so full screen entered any way (a key, a button, a double-click)
+    // is left by Esc.
+    void setFullScreenProbe(std::function<bool()> probe);
 
 Q_SIGNALS:
     // F11, and Esc while full screen: the window's chrome decides what full screen is.
@@ -42,9 +46,11 @@ protected:
 private:
     void run(Command command);
     void updateEscape();
+    void updateEscapeSoon();
 
     QWidget* m_window;
     MediaPlayer* m_player;
     QList<QShortcut*> m_escape;
-    bool m_fullScreenActive = false;
+    std::function<bool()> m_fullScreenProbe;
+    bool m_updateQueued = false;
 };

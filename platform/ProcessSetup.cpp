@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -146,6 +147,9 @@ void afterApplication()
     QFont app = QApplication::font();
     app.setFamilies({app.family(), QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(app);
+    // The program speaks Simplified Chinese whatever the system's language: the web engine takes
+    // the language of its own pages (a page that cannot be loaded) from the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     // The playback engine parses numbers with C conventions.
     std::setlocale(LC_NUMERIC, "C");
 }

@@ -21,7 +21,8 @@ void beforeApplication();
 void keepSoundClientOutOfHome();
 void keepOffAutolaunchedBus();
 // After QApplication: the program's identity on the desktop, font substitutes for the Chinese
-// faces and the numeric locale the playback engine needs.
+// faces, Chinese as the language of the web engine's own pages, and the numeric locale the
+// playback engine needs.
 void afterApplication();
 void installFontSubstitutes();
 // Icon, class name and desktop entry of every window; must precede the first window.

@@ -4,9 +4,11 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -102,14 +104,63 @@ void ResizeGrips::apply()
             r = QRect(w - t, c, t, h - 2 * c);
         else
             r = QRect((e & Qt::LeftEdge) ? 0 : w - c, (e & Qt::TopEdge) ? 0 : h - c, c, c);
-        grip->setGeometry(r.normalized().intersected(QRect(0, 0, w, h)));
+        r = r.normalized().intersected(QRect(0, 0, w, h));
+        grip->setGeometry(r);
+        QRegion open(QRect(QPoint(0, 0), r.size()));
+        for (const QPointer<QWidget>& control : std::as_const(m_clear))
+            if (control)
+                open -= QRegion(visibleRect(control).translated(-r.topLeft()));
+        if (open.isEmpty())
+            grip->hide();
+        else {
+            grip->show();
+            if (open == QRegion(QRect(QPoint(0, 0), r.size())))
+                grip->clearMask();
+            else
+                grip->setMask(open);
+        }
         grip->raise(); // above whatever the window placed since
     }
 }
 
+void ResizeGrips::keepClear(QWidget* control)
+{
+    m_clear.push_back(control);
+    // The control and every element holding it, up to the window: any of them may move or hide.
+    for (QWidget* w = control; w && w != m_window; w = w->parentWidget())
+        w->installEventFilter(this);
+    apply();
+}
+
+// The part of `control` that shows in the window: its rectangle clipped by every element holding
+// it (a handle wider than the strip it sits in shows only its left part). Empty when hidden.
+QRect ResizeGrips::visibleRect(const QWidget* control) const
+{
+    if (!control->isVisibleTo(m_window))
+        return {};
+    QRect r = control->rect();
+    for (const QWidget* w = control; w != m_window; w = w->parentWidget()) {
+        if (!w->parentWidget())
+            return {}; // not inside this window
+        r.translate(w->pos());
+        r &= w->parentWidget()->rect();
+    }
+    return r;
+}
+
 bool ResizeGrips::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show:
         apply();
+        break;
+    case QEvent::Move:
+    case QEvent::Hide:
+        if (watched != m_window)
+            apply();
+        break;
+    default: break;
+    }
     return QObject::eventFilter(watched, event);
 }

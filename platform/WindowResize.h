@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 // Starts the user's resize of `window` by the given edges from a button press at `globalPos`
@@ -19,11 +20,17 @@ public:
 
     explicit ResizeGrips(QWidget* window);
     void apply();
+    // The grips leave the visible part of `control` (a small handle at an edge) to the control:
+    // they let clicks there through, wherever the control or the elements holding it move.
+    void keepClear(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect visibleRect(const QWidget* control) const;
+
     QWidget* m_window;
     QList<QWidget*> m_grips;
+    QList<QPointer<QWidget>> m_clear;
 };

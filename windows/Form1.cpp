@@ -187,6 +187,8 @@ void Form1::createControls()
 
     // Resizable from its edges although it has no system frame.
     m_grips = new ResizeGrips(this);
+    // The show-list handle sits at the left edge in list-hidden view: a click on it shows the list.
+    m_grips->keepClear(ImageB);
     setMouseTracking(true);
     bindChrome();
     bindPlayerAndTreeEvents();

@@ -14,11 +14,10 @@
 
 void Form1::bindFullScreenKeys()
 {
-    // F11 toggles full screen as the caption's double-click does; Esc only leaves it.
-    const auto toggle = [this] {
-        Module1::ToggleFullScreen(this, Tr, Rc, Br);
-        Keys->setFullScreenActive(Module1::fullScreenState().fullScreen);
-    };
+    // F11 toggles full screen as the caption's double-click and the full-screen button do; Esc
+    // only leaves it, however it was entered.
+    Keys->setFullScreenProbe([] { return Module1::fullScreenState().fullScreen; });
+    const auto toggle = [this] { Module1::ToggleFullScreen(this, Tr, Rc, Br); };
     connect(Keys, &PlayerKeys::fullScreenToggleRequested, this, toggle);
     connect(Keys, &PlayerKeys::fullScreenLeaveRequested, this, [toggle] {
         if (Module1::fullScreenState().fullScreen)

@@ -5,6 +5,7 @@
 #include <mpv/render_gl.h>
 
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 
 namespace {
 void* procAddress(void*, const char* name)
@@ -42,13 +43,32 @@ void GlVideoSurface::initializeGL()
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    m_context = std::make_unique<MpvRenderContext>(m_core, params, [this] { update(); });
+    m_context = std::make_unique<MpvRenderContext>(m_core, params, [this] {
+        if (!m_context || !*m_context)
+            return;
+        // The update may run queued work of the renderer, which wants its GL context.
+        makeCurrent();
+        if (mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME)
+            m_cleared = false; // a picture of the current stream: draw it
+        doneCurrent();
+        update();
+    });
+}
+
+void GlVideoSurface::clearPicture()
+{
+    m_cleared = true;
+    update();
 }
 
 void GlVideoSurface::paintGL()
 {
-    if (!m_context || !*m_context)
+    if (!m_context || !*m_context || m_cleared) {
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
+    }
     const qreal dpr = devicePixelRatioF();
     mpv_opengl_fbo fbo{int(defaultFramebufferObject()), qRound(width() * dpr), qRound(height() * dpr), 0};
     int flipY = 1;

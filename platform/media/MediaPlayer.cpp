@@ -3,6 +3,7 @@
 #include "MouseMasks.h"
 #include "PlaybackEngineFactory.h"
 #include "VideoOutput.h"
+#include "VideoSurfaces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,7 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
 
     // An engine without pictures still gets a black area, so the control looks and reacts the same.
     m_video = output ? output->createVideoSurface(this) : new QWidget(this);
+    m_surface = dynamic_cast<VideoSurface*>(m_video);
     m_video->setMouseTracking(true);
     m_video->installEventFilter(this);
     buildControls();
@@ -44,6 +46,7 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
     e->setStretchToFit(m_settings.stretchToFit);
 
     connect(m_session, &PlaybackSession::stageChanged, this, [this](PlaybackStage stage) {
+        showPicture(stage);
         showStage();
         Q_EMIT stageChanged(stage);
     });
@@ -123,6 +126,26 @@ void MediaPlayer::showStage()
     m_status->setText(statusText());
     m_status->setToolTip(m_status->text());
     updateControls();
+}
+
+void MediaPlayer::showPicture(PlaybackStage stage)
+{
+    // Nothing of a stream may stay on screen once it has stopped or failed, nor under the next
+    // one, which may bring no picture at all (a radio station, an audio-only channel). A paused
+    // picture and one waiting for its stream to come back stay.
+    switch (stage) {
+    case PlaybackStage::Idle:
+    case PlaybackStage::Connecting:
+    case PlaybackStage::Stopped:
+    case PlaybackStage::Failed:
+        if (m_surface)
+            m_surface->clearPicture();
+        break;
+    case PlaybackStage::Buffering:
+    case PlaybackStage::Playing:
+    case PlaybackStage::Paused:
+    case PlaybackStage::Reconnecting: break;
+    }
 }
 
 void MediaPlayer::updateControls()

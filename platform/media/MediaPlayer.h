@@ -7,6 +7,7 @@
 class QLabel;
 class QSlider;
 class QToolButton;
+class VideoSurface;
 
 // The media-player control the windows place: write URL and it connects, buffers and plays by
 // itself through its playback session; failures show only in the status line. The control itself
@@ -23,7 +24,7 @@ public:
         UiMode uiMode = UiMode::Mini;
         int volume = 50;
         bool mute = false;
-        bool stretchToFit = false;
+        bool stretchToFit = false; // scale the picture to the rectangle (keeping its shape), not at its own size
         bool enableContextMenu = true;
         bool enableErrorDialogs = false;
     };
@@ -73,6 +74,7 @@ private:
     void buildControls();
     void layoutChildren();
     void showStage();
+    void showPicture(PlaybackStage stage);
     void updateControls();
     void showPosition(double seconds, double duration);
 
@@ -80,6 +82,7 @@ private:
     PlaybackSession* m_session = nullptr;
 
     QWidget* m_video = nullptr;
+    VideoSurface* m_surface = nullptr; // the engine's surface; none for an engine without pictures
     QWidget* m_bar = nullptr;
     QToolButton* m_playPause = nullptr;
     QToolButton* m_stop = nullptr;

@@ -56,6 +56,7 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
     mpv_observe_property(h, mpvnames::ObsBufferingState, mpvnames::CacheBufferingState, MPV_FORMAT_INT64);
     mpv_observe_property(h, mpvnames::ObsTimePos, mpvnames::TimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(h, mpvnames::ObsDuration, mpvnames::Duration, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(h, mpvnames::ObsVoConfigured, mpvnames::VoConfigured, MPV_FORMAT_FLAG);
     // Called on an engine thread: only queue one drain on the GUI thread.
     mpv_set_wakeup_callback(
         h,
@@ -87,6 +88,7 @@ QWidget* MpvEngine::createVideoSurface(QWidget* parent)
         surface = sw;
         widget = sw;
     }
+    m_surface = widget;
     // Only pictures of the stream in flight count: right after a switch the surface may still
     // draw what the previous one left.
     connect(surface->notifier(), &VideoSurfaceNotifier::frameRendered, this, [this] {
@@ -197,7 +199,14 @@ void MpvEngine::setFlag(const char* name, bool value)
 
 void MpvEngine::setPaused(bool paused) { setFlag(mpvnames::Pause, paused); }
 void MpvEngine::setMute(bool mute) { setFlag(mpvnames::Mute, mute); }
-void MpvEngine::setStretchToFit(bool stretch) { setFlag(mpvnames::KeepAspect, !stretch); }
+void MpvEngine::setStretchToFit(bool stretch)
+{
+    // Scaled to the rectangle or shown at its own size, a picture keeps its shape (the stream's
+    // display aspect, its sample aspect included); black bars fill the rest of the rectangle.
+    setFlag(mpvnames::KeepAspect, true);
+    const char* unscaled = stretch ? "no" : "downscale-big";
+    mpv_set_property_async(m_core->handle(), 0, mpvnames::VideoUnscaled, MPV_FORMAT_STRING, &unscaled);
+}
 
 void MpvEngine::seek(double seconds)
 {
@@ -285,7 +294,12 @@ void MpvEngine::handleEvent(const mpv_event& event)
             m_duration = *static_cast<double*>(prop->data);
         else if (event.reply_userdata == mpvnames::ObsTimePos && !m_finished && m_playing)
             Q_EMIT positionChanged(*static_cast<double*>(prop->data), m_duration);
-        else if (event.reply_userdata == mpvnames::ObsPause)
+        else if (event.reply_userdata == mpvnames::ObsVoConfigured && *static_cast<int*>(prop->data) == 0) {
+            // The video output went away (a stream without pictures, a stop, a failure): the
+            // surface would otherwise keep the last picture it drew.
+            if (auto* surface = dynamic_cast<VideoSurface*>(m_surface.data()))
+                surface->clearPicture();
+        } else if (event.reply_userdata == mpvnames::ObsPause)
             Q_EMIT pausedChanged(*static_cast<int*>(prop->data) != 0);
         else if (event.reply_userdata == mpvnames::ObsBufferingState && !m_finished && m_loaded
                  && (!m_playing || m_pausedForCache))

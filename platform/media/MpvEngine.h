@@ -5,6 +5,8 @@
 #include "VideoOutput.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 #include <QTimer>
 
@@ -57,6 +59,7 @@ private:
     void abortLookup();
 
     std::shared_ptr<MpvCore> m_core;
+    QPointer<QWidget> m_surface; // the video surface made for this engine, if any
     Settings m_settings;
     QTimer m_watchdog;
     QTimer m_reasonDelay;

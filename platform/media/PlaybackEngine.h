@@ -40,6 +40,8 @@ public:
     virtual void setPaused(bool paused) = 0;
     virtual void setVolume(int volume) = 0;
     virtual void setMute(bool mute) = 0;
+    // True: the picture fills the surface as far as its shape allows; false: its own size, scaled
+    // down only when larger. Either way it keeps its display aspect, with black bars around it.
     virtual void setStretchToFit(bool stretch) = 0;
     virtual void seek(double seconds) = 0;
 

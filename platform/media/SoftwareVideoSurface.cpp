@@ -14,17 +14,35 @@ SoftwareVideoSurface::SoftwareVideoSurface(std::shared_ptr<MpvCore> core, QWidge
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    m_context = std::make_unique<MpvRenderContext>(std::move(core), params, [this] { renderFrame(); });
+    m_context = std::make_unique<MpvRenderContext>(std::move(core), params, [this] { renderFrame(Render::NewFrame); });
 }
 
 SoftwareVideoSurface::~SoftwareVideoSurface() = default;
 
-void SoftwareVideoSurface::renderFrame()
+void SoftwareVideoSurface::clearPicture()
+{
+    m_frame = QImage();
+    update();
+}
+
+void SoftwareVideoSurface::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The picture is fitted at render time: a new size needs a new rendering, or the old image
+    // would be stretched to it (a paused picture gets no new frame).
+    renderFrame(Render::Redraw);
+}
+
+void SoftwareVideoSurface::renderFrame(Render why)
 {
     if (!*m_context)
         return;
-    if (!(mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME))
-        return;
+    if (why == Render::NewFrame) {
+        if (!(mpv_render_context_update(m_context->get()) & MPV_RENDER_UPDATE_FRAME))
+            return;
+    } else if (m_frame.isNull()) {
+        return; // nothing shown: stays black
+    }
     const qreal dpr = devicePixelRatioF();
     int size[2] = {qMax(1, qRound(width() * dpr)), qMax(1, qRound(height() * dpr))};
     // The renderer wants rows aligned to 64 bytes.
@@ -47,14 +65,17 @@ void SoftwareVideoSurface::renderFrame()
     if (mpv_render_context_render(m_context->get(), params) < 0)
         return;
     update();
-    Q_EMIT m_notifier.frameRendered();
+    if (why == Render::NewFrame)
+        Q_EMIT m_notifier.frameRendered();
 }
 
 void SoftwareVideoSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_frame.isNull())
+    // The image is the widget's size in device pixels, picture and bars included: drawn 1:1.
+    if (m_frame.isNull() || m_frame.size() != QSize(qRound(width() * devicePixelRatioF()),
+                                                    qRound(height() * devicePixelRatioF())))
         painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), m_frame);
+    if (!m_frame.isNull())
+        painter.drawImage(QPointF(0, 0), m_frame);
 }

@@ -247,6 +247,14 @@ def click(x, y):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=False)
 
 
+def picture_band(x, y):
+    """Where the main window shows its player's picture with the ad panel on, for a window whose
+    client area is at (x, y) in the normal view at its design size: the strip between the player's
+    left edge and the ad panel (client x 159 to 208), over the height a 16:9 picture takes there
+    (drawn 574 x 323 with black bars above and below, from client y 112)."""
+    return x + 161, y + 120, 44, 300
+
+
 def lit_share(x, y, width, height):
     """Share of screen pixels in a rectangle that are not near black."""
     display = os.environ.get("DISPLAY", ":99")

@@ -9,7 +9,7 @@ import tempfile
 import time
 
 from lumivo_e2e import (Fail, Sandbox, StaticServer, check, keys, kill, lit_share, local_port, main, make_test_stream,
-                        screenshot, click, start_player, wait_for, window_geometry, windows_named)
+                        picture_band, screenshot, click, start_player, wait_for, window_geometry, windows_named)
 
 BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
@@ -47,8 +47,8 @@ def test():
         keys(wid, "Right", "Down", "Return")
         wait_for(lambda: "/asx/cctv/cctv1.asx" in server.requests, 15, "the CCTV-1 playlist request")
         wait_for(lambda: "/stream/test.ts" in server.requests, 15, "the stream request")
-        # The band of the player below the ad panel shows the picture.
-        band = (x + 170, y + 440, 540, 45)
+        # The player's picture beside the ad panel.
+        band = picture_band(x, y)
         wait_for(lambda: lit_share(*band) > 0.3, 20, "a picture in the player area")
         screenshot(os.path.join(OUT, "channel-playing.png"))
 

@@ -1,6 +1,7 @@
 """The README's run command end to end: `scripts/run` on a build whose content server is the local
-default serves the demo tree and test stream, a channel chosen by keyboard plays it, and closing the
-player stops the server and the stream. Interrupting the script stops the player and both as well.
+default serves the demo tree and test stream, a channel chosen by keyboard plays it, the radio
+window reached by its link plays a station from the demo's radio stream, and closing the player
+stops the server and the streams. Interrupting the script stops the player and both as well.
 The window carries the icon and the class the desktop entry names."""
 
 import configparser
@@ -13,10 +14,13 @@ import sys
 import time
 
 from lumivo_e2e import (Fail, Sandbox, check, click, close_window, keys, kill, lit_share, local_port, main,
-                        screenshot, start_player, wait_for, window_geometry, windows_named)
+                        picture_band, screenshot, start_player, wait_for, window_geometry, windows_named)
 
 ROOT, BUILD, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
+RADIO_TITLE = "Lumivo网络收音机1.0 迷你免安装版"
+RADIO_LINK = (502, 38)  # the main window's "Lumivo收音机" link, in its menu strip
+RADIO_CLIENT = (301, 333)  # the radio window's client area; its menu bar is above it
 ICON_SIZES = {16, 24, 32, 48, 64, 128, 256}
 
 
@@ -64,6 +68,28 @@ def check_identity(wid):
     check(sizes == ICON_SIZES, f"window icon sizes {sorted(sizes)}, expected {sorted(ICON_SIZES)}")
 
 
+def radio_table_value():
+    """The build folder's radio table (scripts/run points a demo build at the demo's own)."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+        match = re.search(r"^LUMIVO_RADIO_STREAMS_TSV:\w+=(.*)$", f.read(), re.M)
+    return match.group(1).strip() if match else None
+
+
+def grab_gray(x, y, width, height):
+    display = os.environ.get("DISPLAY", ":99")
+    return subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{width}x{height}",
+                           "-i", f"{display}+{x},{y}", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"],
+                          capture_output=True).stdout
+
+
+def bar_moves(bar):
+    """Whether a player's control bar changes within two seconds while nothing else happens."""
+    before = grab_gray(*bar)
+    time.sleep(2)
+    after = grab_gray(*bar)
+    return before and after and before != after
+
+
 def start_run(sandbox, tmp, session_runtime=True):
     env = sandbox.env()
     env["TMPDIR"] = tmp
@@ -97,6 +123,9 @@ def test():
         print("SKIP: the content server of this build is not on 127.0.0.1; scripts/run starts the player alone")
         return
     check(not serving(port), f"something already listens on 127.0.0.1:{port}")
+    # This build folder also builds the unit tests, which expect the radio table they were written
+    # for: it gets its own back afterwards (the next build compiles it in again).
+    radio_table = radio_table_value()
     sandbox = Sandbox()
     tmp = os.path.join(sandbox.root, "tmp")
     os.mkdir(tmp)
@@ -113,9 +142,26 @@ def test():
         click(x + 40, y + 54)  # focus the tree on its first row, "中央电视台"
         time.sleep(0.5)
         keys(wid, "Right", "Down", "Return")
-        band = (x + 170, y + 440, 540, 45)
+        band = picture_band(x, y)
         wait_for(lambda: lit_share(*band) > 0.3, 40, "a picture of the test stream in the player area")
         screenshot(os.path.join(OUT, "run-command-playing.png"))
+
+        # The radio window: the first station of "国内电台" → "中央" plays the demo's radio stream.
+        click(x + RADIO_LINK[0], y + RADIO_LINK[1])
+        radio = wait_for(lambda: windows_named(f"^{RADIO_TITLE}$"), 20, "the radio window")[0]
+        time.sleep(1)
+        rx, ry, rw, rh = window_geometry(radio)
+        click(rx + 24, ry + 10)
+        time.sleep(0.5)
+        for key in ("Down", "Right", "Return"):
+            subprocess.run(["xdotool", "key", key], check=False)
+            time.sleep(0.3)
+        # Its control bar (the player's lowest 26 pixels) shows the play time: it moves on.
+        bar = (rx, ry + rh - 26, RADIO_CLIENT[0], 24)
+        wait_for(lambda: all(bar_moves(bar) for _ in range(3)), 60,
+                 "the radio window's time moving on for six seconds (a station playing)")
+        screenshot(os.path.join(OUT, "run-command-radio.png"))
+        wid = radio
 
         close_window(wid)
         rc = check_all_stopped(run, port, tmp, "closing the player")
@@ -133,6 +179,9 @@ def test():
         if run:
             kill(run)
         sandbox.close()
+        if radio_table and radio_table_value() != radio_table:
+            subprocess.run(["cmake", f"-DLUMIVO_RADIO_STREAMS_TSV={radio_table}", BUILD], check=False,
+                           stdout=subprocess.DEVNULL)
 
 
 main(test, OUT)

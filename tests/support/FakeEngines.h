@@ -2,9 +2,20 @@
 
 #include "FakePlaybackEngine.h"
 #include "VideoOutput.h"
+#include "VideoSurfaces.h"
 
 #include <QPointer>
 #include <QWidget>
+
+// A picture surface that counts how often it was told to show black.
+class FakeVideoSurface : public QWidget, public VideoSurface
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void clearPicture() override { ++clears; }
+    int clears = 0;
+};
 
 // A recording engine that also hands out a plain widget as its picture surface.
 class FakeVideoEngine : public FakePlaybackEngine, public VideoOutput
@@ -13,10 +24,10 @@ class FakeVideoEngine : public FakePlaybackEngine, public VideoOutput
 public:
     QWidget* createVideoSurface(QWidget* parent) override
     {
-        surface = new QWidget(parent);
+        surface = new FakeVideoSurface(parent);
         return surface;
     }
-    QPointer<QWidget> surface;
+    QPointer<FakeVideoSurface> surface;
 };
 
 // While alive, every media-player control gets a FakeVideoEngine.

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void floatingButtonsGoOverSurfaces();
     void captionDragMovesUnlessFullScreen();
     void edgeGripResizes();
+    void showListHandleTakesClicksAtTheEdge();
 
 private:
     Form1* showForm();
@@ -477,6 +478,30 @@ void TestForm1Layout::edgeGripResizes()
     QCOMPARE(f->geometry(), QRect(50, 40, 800, 600));
     QCOMPARE(f->wmp1->size(), QSize(800 - 165, 600 - 60));
     QCOMPARE(corner->geometry().bottomRight(), QPoint(799, 599));
+}
+
+void TestForm1Layout::showListHandleTakesClicksAtTheEdge()
+{
+    Form1* f = showForm();
+    QTest::mouseClick(f->ImageA, Qt::LeftButton);
+    QVERIFY(f->TreeView1->isHidden());
+    QVERIFY(f->ImageB->isVisible());
+    const int middle = f->ImageB->mapTo(f, QPoint(0, f->ImageB->height() / 2)).y();
+    // The divider shows the handle's 7 left pixels, from the window's left edge on: every one of
+    // them is the handle's, none a resize grip's.
+    for (int x = 0; x < 7; ++x)
+        QVERIFY2(f->childAt(x, middle) == f->ImageB, qPrintable(QStringLiteral("column %1").arg(x)));
+    // Above and below the handle the edge still resizes.
+    for (int y : {f->ImageB->mapTo(f, QPoint(0, 0)).y() - 20, middle + f->ImageB->height()}) {
+        QWidget* edge = f->childAt(1, y);
+        QVERIFY(edge);
+        QCOMPARE(edge->objectName(), QStringLiteral("resizeGrip"));
+    }
+    // A click on the outermost column shows the list again; the grip is whole again after it.
+    QWidget* handle = f->childAt(0, middle);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->mapFrom(f, QPoint(0, middle)));
+    QVERIFY(f->TreeView1->isVisible());
+    QCOMPARE(f->childAt(1, middle)->objectName(), QStringLiteral("resizeGrip"));
 }
 
 QTEST_MAIN(TestForm1Layout)

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void cleanup();
     void settingsReachTheEngine();
     void stagesShowInStatusLine();
+    void pictureClearedWhenNothingPlays_data();
+    void pictureClearedWhenNothingPlays();
     void sameUrlOpensAnewAndNewUrlReplaces();
     void playlistCandidatesTriedInOrder();
     void badPlaylistsReportAndNextClickWorks_data();
@@ -124,6 +126,48 @@ void TestMediaPlayer::stagesShowInStatusLine()
     QCOMPARE(m_player->statusText(), QStringLiteral("正在播放"));
     Q_EMIT engine->openFailed(PlaybackFailure::Refused, {});
     QCOMPARE(m_player->statusText(), QStringLiteral("错误：服务器拒绝连接"));
+}
+
+void TestMediaPlayer::pictureClearedWhenNothingPlays_data()
+{
+    // What happens after a stream has shown pictures, and whether its last one must go.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("failure") << "fail" << true;
+    QTest::newRow("stop") << "stop" << true;
+    QTest::newRow("next channel (it may bring no picture)") << "open" << true;
+    QTest::newRow("dropped, being reconnected") << "drop" << false;
+    QTest::newRow("pause") << "pause" << false;
+    QTest::newRow("buffering again") << "buffer" << false;
+}
+
+void TestMediaPlayer::pictureClearedWhenNothingPlays()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, cleared);
+    makePlayer();
+    FakeVideoEngine* engine = m_engines->last();
+    QVERIFY(engine->surface);
+    m_player->setURL(QStringLiteral("rtsp://127.0.0.1:1/live"));
+    Q_EMIT engine->connected();
+    Q_EMIT engine->playing();
+    Q_EMIT engine->frameRendered();
+    QCOMPARE(m_player->stage(), PlaybackStage::Playing);
+    const int before = engine->surface->clears;
+
+    if (step == u"fail")
+        Q_EMIT engine->openFailed(PlaybackFailure::Refused, {});
+    else if (step == u"stop")
+        m_player->stop();
+    else if (step == u"open")
+        m_player->setURL(QStringLiteral("rtsp://127.0.0.1:1/radio"));
+    else if (step == u"drop")
+        Q_EMIT engine->ended(PlaybackFailure::Interrupted);
+    else if (step == u"pause")
+        m_player->togglePause();
+    else
+        Q_EMIT engine->buffering(50);
+    QCOMPARE(engine->surface->clears > before, cleared);
 }
 
 void TestMediaPlayer::sameUrlOpensAnewAndNewUrlReplaces()

@@ -1,8 +1,11 @@
+#include "Bd.h"
+#include "BdImage.h"
 #include "BrowserControl.h"
 #include "Form1.h"
 #include "Module1.h"
 #include "MediaPlayer.h"
 #include "PlayerKeys.h"
+#include "SkinLabel.h"
 #include "StreamTable.h"
 #include "TreeView.h"
 #include "WindowFixture.h"
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void keysReachThePlayerAnywhere();
     void treeKeepsItsKeys();
     void fullScreenKeys();
+    void escapeLeavesFullScreenHoweverEntered_data();
+    void escapeLeavesFullScreenHoweverEntered();
 
 private:
     Form1* showMainWindow();
@@ -190,6 +195,43 @@ void TestPlayerKeys::fullScreenKeys()
     QTest::keyClick(form->TreeView1, Qt::Key_Escape);
     QCOMPARE(leave.size(), 2);
     QCOMPARE(toggle.size(), 1);
+}
+
+void TestPlayerKeys::escapeLeavesFullScreenHoweverEntered_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F11") << "F11";
+    QTest::newRow("full-screen button") << "BA";
+    QTest::newRow("double-click on the caption bar") << "Bd1";
+    QTest::newRow("double-click on the title") << "Cap";
+}
+
+void TestPlayerKeys::escapeLeavesFullScreenHoweverEntered()
+{
+    QFETCH(QString, how);
+    Form1* form = showMainWindow();
+    QVERIFY(form);
+    QVERIFY(!Module1::fullScreenState().fullScreen);
+    const QRect before = form->geometry();
+    form->TreeView1->setFocus();
+    if (how == u"F11")
+        QTest::keyClick(form->TreeView1, Qt::Key_F11);
+    else if (how == u"BA")
+        QTest::mouseClick(form->BA, Qt::LeftButton);
+    else if (how == u"Bd1")
+        QTest::mouseDClick(form->Bd1->image(), Qt::LeftButton);
+    else
+        QTest::mouseDClick(form->Cap, Qt::LeftButton);
+    QVERIFY(Module1::fullScreenState().fullScreen);
+
+    // Esc reaches the window once the window has taken its new size, whichever control has focus.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::keyClick(form->TreeView1, Qt::Key_Escape);
+            return !Module1::fullScreenState().fullScreen;
+        }(),
+        5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->geometry(), before, 5000);
 }
 
 QTEST_MAIN(TestPlayerKeys)

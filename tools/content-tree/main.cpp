@@ -55,7 +55,11 @@ QString asxPlaylist(const QString& caption, const QString& stream)
         .arg(title, xmlEscaped(stream));
 }
 
-QString page(const QString& title, const QString& heading, const QString& line, const QString& accent)
+// An ad page: heading over one line, centred in what the panel shows. `top` and `left` are the
+// pixels the window cuts off the page (the panel sits at negative offsets), so the centring is
+// that of the visible part. Neither line ever wraps: each is sized to the narrowest panel.
+QString page(const QString& title, const QString& heading, const QString& line, const QString& accent, int top = 0,
+             int left = 0)
 {
     return QStringLiteral(R"(<!DOCTYPE html>
 <html lang="zh-CN">
@@ -63,12 +67,13 @@ QString page(const QString& title, const QString& heading, const QString& line, 
 <meta charset="utf-8">
 <title>%1</title>
 <style>
-  html, body { margin: 0; height: 100%; }
-  body { display: flex; align-items: center; justify-content: center; gap: 1em;
+  html, body { margin: 0; height: 100%; overflow: hidden; }
+  body { box-sizing: border-box; padding: %5px 0 0 %6px;
+         display: flex; flex-direction: column; align-items: center; justify-content: center; gap: 8px;
          font-family: "Noto Sans CJK SC", "Microsoft YaHei", sans-serif;
          background: linear-gradient(90deg, %4, #1d2733); color: #f4f6f8; }
-  h1 { margin: 0; font-size: 20px; font-weight: 600; letter-spacing: 0.1em; }
-  p { margin: 0; font-size: 13px; opacity: 0.85; }
+  h1 { margin: 0; font-size: 20px; font-weight: 600; letter-spacing: 0.05em; white-space: nowrap; }
+  p { margin: 0; font-size: 13px; opacity: 0.85; white-space: nowrap; }
 </style>
 </head>
 <body>
@@ -77,11 +82,13 @@ QString page(const QString& title, const QString& heading, const QString& line, 
 </body>
 </html>
 )")
-        .arg(title, heading, line, accent);
+        .arg(title, heading, line, accent)
+        .arg(top)
+        .arg(left);
 }
 
 // The portal window shows this page shifted up by 96 and left by 29 pixels: the site bar on top
-// is meant to fall outside the window.
+// is exactly that high, so it falls wholly outside the window.
 QString portalPage()
 {
     return QStringLiteral(R"(<!DOCTYPE html>
@@ -92,7 +99,7 @@ QString portalPage()
 <style>
   body { margin: 0; font-family: "Noto Sans CJK SC", "Microsoft YaHei", sans-serif;
          background: #f3f5f8; color: #1d2733; }
-  header { height: 100px; box-sizing: border-box; padding: 36px 40px 0; background: #1d2733;
+  header { height: 96px; box-sizing: border-box; padding: 36px 40px 0; background: #1d2733;
            color: #c9d3dd; font-size: 13px; }
   main { padding: 20px 40px 40px 48px; }
   h1 { font-size: 22px; margin: 0 0 4px; }
@@ -138,8 +145,9 @@ QString portalPage()
 )");
 }
 
-// The web windows' ad panel is a tall strip about 130 pixels wide whose first 11 pixels on the left
-// and 16 at the top are cut off by the window: everything stays inside a padded column.
+// The web windows' ad panel is a tall strip 121 to 129 pixels wide whose first 8 to 11 pixels on
+// the left and 16 at the top are cut off by the window: everything stays inside a padded column
+// under 95 pixels wide, and the lines break where they are meant to.
 QString sidePanelAd()
 {
     return QStringLiteral(R"(<!DOCTYPE html>
@@ -155,13 +163,13 @@ QString sidePanelAd()
   h1 { margin: 0 0 4px; font-size: 17px; letter-spacing: 0.08em; }
   p { margin: 0 0 14px; font-size: 12px; opacity: 0.85; }
   ul { list-style: none; margin: 0; padding: 0; }
-  li { margin: 0 0 8px; padding: 6px 8px; border-radius: 4px; font-size: 12px;
+  li { margin: 0 0 8px; padding: 6px 8px; white-space: nowrap; border-radius: 4px; font-size: 12px;
        background: #ffffff22; border-left: 3px solid #ffd479; }
 </style>
 </head>
 <body>
   <h1>央视直播</h1>
-  <p>高清频道，随时收看</p>
+  <p>高清频道<br>随时收看</p>
   <ul><li>CCTV-1 综合</li><li>CCTV-5 体育</li><li>CCTV-6 电影</li><li>卫视频道</li><li>城市频道</li></ul>
 </body>
 </html>
@@ -336,7 +344,7 @@ int main(int argc, char** argv)
                    QStringLiteral("精彩直播，一点即看"), QStringLiteral("#2b5f9e")));
     writeFile(outDir + QStringLiteral("/ad/fmad.html"),
               page(QStringLiteral("Lumivo网络收音机"), QStringLiteral("Lumivo网络收音机"),
-                   QStringLiteral("好声音，伴您每一刻"), QStringLiteral("#7a3f8f")));
+                   QStringLiteral("好声音，伴您每一刻"), QStringLiteral("#7a3f8f"), 16, 10));
     writeFile(outDir + QStringLiteral("/ad/cntvad.html"), sidePanelAd());
     writeFile(outDir + QStringLiteral("/3tv/index.html"), portalPage());
 
