@@ -36,9 +36,11 @@ Menus build(QWidget* owner, QMenuBar* bar, const QList<MenuRow>& rows)
             made.m_actions.insert(row.name, menu->menuAction());
             continue;
         }
-        auto* action = new QAction(row.caption, owner);
+        // A separator carries no text: a style would draw it as a heading beside the line.
+        const bool separator = row.caption == u"-";
+        auto* action = new QAction(separator ? QString() : row.caption, owner);
         action->setObjectName(row.name);
-        if (row.caption == u"-")
+        if (separator)
             action->setSeparator(true);
         if (!row.shortcut.isEmpty()) {
             action->setShortcut(row.shortcut);

@@ -115,10 +115,14 @@ void keepOffAutolaunchedBus()
 
 void installFontSubstitutes()
 {
+    // The windows' rectangles are drawn for a Song face whose 12-pixel line is 12 pixels high and
+    // whose Latin letters are half as wide as a Han character; this one has those metrics. The
+    // Noto faces (taller lines, wider Latin) stand in when it is missing.
+    const QString song = QStringLiteral("AR PL UMing CN");
     const QString serif = QStringLiteral("Noto Serif CJK SC");
     const QString sans = QStringLiteral("Noto Sans CJK SC");
     for (const char16_t* face : {u"宋体", u"SimSun", u"仿宋_GB2312", u"仿宋", u"新宋体"})
-        QFont::insertSubstitutions(QString::fromUtf16(face), {serif, sans});
+        QFont::insertSubstitutions(QString::fromUtf16(face), {song, serif, sans});
     for (const char16_t* face : {u"黑体", u"微软雅黑", u"SimHei", u"Microsoft YaHei"})
         QFont::insertSubstitutions(QString::fromUtf16(face), {sans, serif});
 }

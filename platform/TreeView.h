@@ -63,12 +63,16 @@ public:
     void setTypeAheadInitials(typeahead::Initials initials);
     TreeTypeAhead* typeAhead() const { return m_typeAhead; }
 
+    // True when the caption at `index` does not fit its row and shows shortened with "…".
+    bool captionCut(const QModelIndex& index) const;
+
 Q_SIGNALS:
     void NodeClick(const TreeNode& node);
     // Button and shift masks as the windows expect them; X, Y in pixels within the tree.
     void MouseMove(int button, int shift, float x, float y);
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

@@ -15,6 +15,7 @@
 #include "WindowResize.h"
 #include "SkinLabel.h"
 #include "SkinPictures.h"
+#include "SkinStyle.h"
 #include "StreamTable.h"
 #include "TreeView.h"
 #include "WebLinks.h"
@@ -61,14 +62,6 @@ QList<menus::ActionRow> linkActions()
     };
 }
 
-// The strips' text: 9 pt Song, whose glyphs fill the strips' 12-pixel lines.
-QFont stripFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    return font;
-}
-
 LinkLabel* makeLink(QWidget* strip, const QString& caption)
 {
     auto* label = new LinkLabel(caption, strip);
@@ -76,7 +69,7 @@ LinkLabel* makeLink(QWidget* strip, const QString& caption)
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     label->setPalette(p);
     label->setCursor(skin::linkCursor(label->devicePixelRatioF()));
-    label->setFont(stripFont());
+    label->setFont(skinstyle::stripFont());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -88,12 +81,15 @@ Form1::Form1(QWidget* parent) : Form(parent)
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5 免安装版"));
     setWindowFlag(Qt::FramelessWindowHint);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0x22, 0x25, 0x2a)); // the skin's own dark, where no strip covers it
+    p.setColor(QPalette::Window, skinstyle::WindowGrey);
+    p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
+    skinstyle::apply(this);
     resize(DesignClientWidth, DesignClientHeight);
     createControls();
     TreeView1->setTypeAheadInitials(&PinyinInitials::of);
+    TreeView1->setFocus(); // the keyboard starts in the channel list
     Keys = new PlayerKeys(this, wmp1);
     bindFullScreenKeys();
 
@@ -147,7 +143,10 @@ void Form1::createControls()
     Cap->setText(QStringLiteral("Lumivo网络电视5.5 免安装版"));
     Cap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     place(Cap, "Cap", {120, 75, 2880, 240}, Unit::Twips);
-    Cap->setStyleSheet(QStringLiteral("color: white"));
+    Cap->setFont(skinstyle::song(12, true));
+    QPalette white = Cap->palette();
+    white.setColor(QPalette::WindowText, Qt::white); // on the slate caption bar
+    Cap->setPalette(white);
     Tr = place(strip(Bd1), "Tr", {5340, 0, 30, 390}, Unit::Twips);
     Bd2 = place(strip(Bd1), "Bd2", {9720, 0, 1035, 345}, Unit::Twips);
     Bi = place(skinImage(Bd2, "Bi0"), "Bi", {60, 60, 240, 240}, Unit::Twips);
@@ -158,11 +157,11 @@ void Form1::createControls()
     Bd3 = place(strip(Bd6), "Bd3", {0, 0, 180, 30}, Unit::Twips);
     Br = place(strip(Bd6), "Br", {6120, -60, 15, 60}, Unit::Twips);
     Label3 = place(new QLabel(QStringLiteral("本软件由"), Bd6), "Label3", {4680, 0, 720, 180}, Unit::Twips);
-    Label3->setFont(stripFont());
+    Label3->setFont(skinstyle::stripFont());
     Label1 = place(makeLink(Bd6, QStringLiteral("Orvalis ") + weblinks::makerHost()), "Label1", {5520, 0, 1890, 180},
                    Unit::Twips);
     Label2 = place(new QLabel(QStringLiteral("提供"), Bd6), "Label2", {7560, 0, 360, 180}, Unit::Twips);
-    Label2->setFont(stripFont());
+    Label2->setFont(skinstyle::stripFont());
 
     PtA = place(skinImage(this, "Pt1"), "PtA", {136, 64, 25, 25});
     PtB = place(skinImage(this, "Pt4"), "PtB", {168, 64, 25, 25});
@@ -184,6 +183,7 @@ void Form1::createControls()
 
     menus::install(this, {}, linkActions());
     createMenus();
+    fitStripTexts();
 
     // Resizable from its edges although it has no system frame.
     m_grips = new ResizeGrips(this);
@@ -192,6 +192,23 @@ void Form1::createControls()
     setMouseTracking(true);
     bindChrome();
     bindPlayerAndTreeEvents();
+}
+
+void Form1::fitStripTexts()
+{
+    // The link row and the sponsor line keep their order and their first element's place; each
+    // label is as wide as its text and the next follows a small gap
+    // after it, so no caption is cut whatever the face's Latin widths.
+    const auto flow = [](std::initializer_list<QLabel*> row, int gap) {
+        int left = (*row.begin())->x();
+        for (QLabel* label : row) {
+            const int text = label->fontMetrics().horizontalAdvance(label->text());
+            label->setGeometry(left, label->y(), text, qMax(label->height(), label->fontMetrics().height()));
+            left = label->geometry().right() + 1 + gap;
+        }
+    };
+    flow({Label4, Label13, Label5, Label6, Label12, Label8, Label7}, 9);
+    flow({Label3, Label1, Label2}, 4);
 }
 
 void Form1::Form_Load()

@@ -139,6 +139,8 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void fitStripTexts();
+    void bindMenuKeys();
     void bindChrome();
     void bindFullScreenKeys();
     void bindPlayerAndTreeEvents();

@@ -11,13 +11,17 @@
 #include "Placement.h"
 #include "SkinLabel.h"
 #include "SkinPictures.h"
+#include "SkinStyle.h"
 #include "TreeView.h"
 #include "Units.h"
 #include "WebLinks.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
+#include <QShortcut>
+#include <qdrawutil.h>
 
 using placement::Unit;
 using placement::place;
@@ -48,12 +52,32 @@ QList<menus::MenuRow> menuRows()
 QLabel* stripText(QWidget* strip, const QString& text)
 {
     auto* label = new QLabel(text, strip);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    label->setFont(font);
+    label->setFont(skinstyle::stripFont());
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
+
+// A menu title: its border style is the frame shape (a single-line frame while its menu is the
+// last one opened), drawn as the skin's title frame round the text instead of a line through it.
+class MenuTitle : public LinkLabel
+{
+public:
+    MenuTitle(const QString& text, QWidget* parent) : LinkLabel(text, parent)
+    {
+        setLineWidth(0); // the shape stays the state; the skin picture is the look
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (frameShape() != QFrame::NoFrame) {
+            QPainter p(this);
+            const QPixmap frame = skin::picture(QStringLiteral("menu-title-frame"), devicePixelRatioF());
+            qDrawBorderPixmap(&p, rect(), QMargins(3, 3, 3, 3), frame);
+        }
+        LinkLabel::paintEvent(event);
+    }
+};
 
 } // namespace
 
@@ -75,11 +99,12 @@ void Form1::createMenus()
 
     // The titles: label-style, framed while their menu is the last one opened.
     const auto title = [this](const QString& caption) {
-        auto* label = new LinkLabel(caption, Mnu);
+        auto* label = new MenuTitle(caption, Mnu);
         label->setTextFormat(Qt::PlainText);
         label->setText(QString(caption).remove(u'&'));
+        label->setFont(skinstyle::stripFont());
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(0xd8, 0xdc, 0xe2)); // window text on the dark skin
+        p.setColor(QPalette::WindowText, Qt::black); // the system's window text
         label->setPalette(p);
         label->setCursor(skin::linkCursor(label->devicePixelRatioF()));
         label->setAlignment(Qt::AlignCenter);
@@ -87,6 +112,10 @@ void Form1::createMenus()
     };
     Mnu1 = place(title(QStringLiteral("选项(&F)")), "Mnu1", {360, 60, 630, 180}, Unit::Twips);
     Mnu4 = place(title(QStringLiteral("帮助(&H)")), "Mnu4", {1260, 60, 630, 180}, Unit::Twips);
+    // A little wider and taller than the text (its top stays: the menus open from it), so the
+    // frame runs round the title, not through it.
+    for (QLabel* t : {static_cast<QLabel*>(Mnu1), static_cast<QLabel*>(Mnu4)})
+        t->setGeometry(t->geometry().adjusted(-4, 0, 4, 3));
     connect(Mnu1, &LinkLabel::MouseDown, this, &Form1::Mnu1_MouseDown);
     connect(Mnu4, &LinkLabel::Click, this, &Form1::Mnu4_Click);
     connect(Bd1, &Bd::Click, this, &Form1::ResetMenuTitles);
@@ -103,13 +132,44 @@ void Form1::createMenus()
         option->setFont(Label9->font());
         option->setFocusPolicy(Qt::TabFocus);
     }
+    // On the text line of the strip's visible rows, each button ending before the next begins, so
+    // "开" never touches the "关" button.
+    Option1->setGeometry(Option1->x(), 5, Option2->x() - Option1->x() - 1, 15);
+    Option2->setGeometry(Option2->x(), 5, Option2->width(), 15);
     Option1->setChecked(true); // the two share their parent, so they form one group
     connect(Option1, &QRadioButton::clicked, this, &Form1::Option1_Click);
     connect(Option2, &QRadioButton::clicked, this, &Form1::Option2_Click);
 
+    bindMenuKeys();
+
     connect(ImageA, &SkinLabel::Click, this, &Form1::ImageA_Click);
     connect(ImageB, &SkinLabel::Click, this, &Form1::ImageB_Click);
     connect(PtA, &SkinLabel::Click, this, &Form1::PtA_Click);
+}
+
+void Form1::bindMenuKeys()
+{
+    // The titles' access keys open their menus, whose items then answer their own access keys
+    // and the arrow keys. The menu strip is hidden in compact mode, and the keys with it.
+    const auto key = [this](QKeyCombination combination, auto handler) {
+        auto* shortcut = new QShortcut(QKeySequence(combination), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, handler] {
+            if (Mnu->isVisible())
+                (this->*handler)();
+        });
+    };
+    key(Qt::ALT | Qt::Key_F, &Form1::Mnu1_MouseDown);
+    key(Qt::ALT | Qt::Key_H, &Form1::Mnu4_Click);
+    // Compact mode has no menus: this key leaves it, as the floating button does.
+    auto* leaveCompact = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    leaveCompact->setContext(Qt::WindowShortcut);
+    connect(leaveCompact, &QShortcut::activated, this, [this] {
+        if (Bd1->isHidden())
+            PtA_Click();
+        else
+            Mnumini_Click();
+    });
 }
 
 void Form1::ResetMenuTitles()

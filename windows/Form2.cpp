@@ -76,6 +76,7 @@ Form2::Form2(QWidget* parent) : Form(parent)
     Label4->adjustSize();
     // Never seen: it only hands the chat address to the desktop.
     WebBrowser1 = place(new BrowserControl(this), "WebBrowser1", {9600, 1320, 915, 675}, Unit::Twips);
+    fitTexts();
 
     connect(Label1, &LinkLabel::MouseMove, this, &Form2::Label1_MouseMove);
     connect(Label3, &LinkLabel::MouseMove, this, &Form2::Label3_MouseMove);
@@ -88,6 +89,37 @@ Form2::Form2(QWidget* parent) : Form(parent)
         {QStringLiteral("Label4"), menus::Verb::Link, weblinks::productSite()},
     };
     menus::install(this, {}, links);
+}
+
+void Form2::fitTexts()
+{
+    // The lines wrap inside their boxes (an address breaks where it must). A box keeps
+    // its design top unless the text above it reaches further down, is as tall as its text, and
+    // ends inside the window; should the column then run off the bottom, it moves up as a whole
+    // as far as the top margin allows.
+    const int margin = 4;
+    int below = 0;
+    QList<LinkLabel*> column{Label1, Label2, Label3, Label4};
+    for (LinkLabel* label : column) {
+        label->setWrapAnywhere(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // As wide as the window allows, so that a line breaks only where it must.
+        const int width = 287 - margin - label->x();
+        label->resize(width, label->height());
+        const int top = qMax(label->y(), below);
+        label->setGeometry(label->x(), top, width, label->textBounds().height());
+        below = label->geometry().bottom() + 1;
+    }
+    const int overflow = below - (height() - margin);
+    if (overflow > 0) {
+        const int up = qMin(overflow, Label1->y() - margin);
+        for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                               static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
+            label->move(label->x(), label->y() - up);
+        // Addresses longer than the design allowed for: the window grows to hold them whole.
+        if (overflow > up)
+            setFixedSize(width(), height() + overflow - up);
+    }
 }
 
 void Form2::Form_Load()
@@ -132,16 +164,13 @@ void Form2::mouseMoveEvent(QMouseEvent*) { Form_MouseMove(); }
 
 void Form2::paintEvent(QPaintEvent*)
 {
-    // The background picture: a deep night-blue field with a soft glow behind the QQ line.
+    // The background picture: a night-blue field dark enough that the red, teal and green texts
+    // all read at 4.5:1 or better anywhere on it, with a faint rule under the QQ line.
     QPainter p(this);
     QLinearGradient field(0, 0, 0, height());
-    field.setColorAt(0, QColor(0x10, 0x1a, 0x2e));
-    field.setColorAt(1, QColor(0x05, 0x08, 0x12));
+    field.setColorAt(0, QColor(0x0b, 0x11, 0x1e));
+    field.setColorAt(1, QColor(0x02, 0x03, 0x08));
     p.fillRect(rect(), field);
-    QRadialGradient glow(QPointF(width() * 0.5, height() * 0.22), width() * 0.6);
-    glow.setColorAt(0, QColor(0x2a, 0x6f, 0x97, 150));
-    glow.setColorAt(1, QColor(0x2a, 0x6f, 0x97, 0));
-    p.fillRect(rect(), glow);
-    p.setPen(QColor(255, 255, 255, 28));
-    p.drawLine(0, height() / 2, width(), height() / 2);
+    p.setPen(QColor(0x5b, 0x95, 0xe0, 60));
+    p.drawLine(16, Label1->geometry().bottom() + 2, width() - 16, Label1->geometry().bottom() + 2);
 }

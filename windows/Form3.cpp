@@ -1,5 +1,7 @@
 #include "Form3.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "LumivoBuildValues.h"
 #include "MenuBuilder.h"
@@ -51,6 +53,7 @@ QList<menus::ActionRow> linkActions()
 
 Form3::Form3(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5"));
     addMenuBar();
     setFixedBorder(false, false);
@@ -70,6 +73,9 @@ Form3::Form3(QWidget* parent) : Form(parent)
 
     // Bottom of the stacking order first, so each later control covers the earlier ones.
     QWidget* client = clientArea();
+    // The strip below the two panes is the dark of a video page, so the green notice and the QQ
+    // line (in the window's default text colour, light here) both read well.
+    skinstyle::makeDark(client);
     Label1 = place(new QLabel(QStringLiteral("节目直播缓冲连接，大约十秒，请稍等... "), client), "Label1",
                    {3840, 7200, 0, 0}, Unit::Twips);
     QFont big(QStringLiteral("宋体"));
@@ -86,6 +92,7 @@ Form3::Form3(QWidget* parent) : Form(parent)
     QFont small(QStringLiteral("宋体"));
     small.setPointSizeF(12);
     Label2->setFont(small);
+    skinstyle::lightText(Label2);
     Label2->adjustSize();
 
     WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {1740, 0, 8655, 7215}, Unit::Twips);

@@ -1,5 +1,7 @@
 #include "Form4.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
@@ -48,6 +50,7 @@ QList<menus::ActionRow> menuActions()
 
 Form4::Form4(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5(电视直播.电影.电视剧) "));
     addMenuBar();
     setFixedBorder(false, false);

@@ -1,5 +1,7 @@
 #include "Form5.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "LinkLabel.h"
 #include "LumivoBuildValues.h"
@@ -68,6 +70,7 @@ QPixmap drawRadio(int size)
 
 Form5::Form5(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络收音机1.0 迷你免安装版"));
     setWindowIcon(radioIcon());
     // The notification area's messages arrive as plain mouse moves over the window.
@@ -162,8 +165,8 @@ void Form5::createControls()
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->adjustSize(); // sized to its text, from its design corner
     // The caption is wider than the design allowed for: keep it whole inside the window.
-    if (Label1->x() + Label1->width() > ClientWidth)
-        Label1->move(ClientWidth - Label1->width(), Label1->y());
+    if (Label1->x() + Label1->width() > ClientWidth - 3)
+        Label1->move(ClientWidth - 3 - Label1->width(), Label1->y());
 
     // The negative offsets keep the page's own margins out of view.
     WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {-150, -240, 4680, 4305}, Unit::Twips);

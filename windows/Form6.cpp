@@ -1,5 +1,7 @@
 #include "Form6.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
@@ -41,6 +43,7 @@ QList<menus::ActionRow> menuActions()
 
 Form6::Form6(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5(聊天室)"));
     addMenuBar();
     setFixedBorder(false, false);

@@ -1,5 +1,7 @@
 #include "Form7.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
@@ -40,6 +42,7 @@ QList<menus::ActionRow> menuActions()
 
 Form7::Form7(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5(酷狗音乐盒)"));
     addMenuBar();
     setFixedBorder(false, false);

@@ -1,5 +1,7 @@
 #include "Form8.h"
 
+#include "SkinStyle.h"
+
 #include "BrowserControl.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
@@ -39,6 +41,7 @@ QList<menus::ActionRow> menuActions()
 
 Form8::Form8(QWidget* parent) : Form(parent)
 {
+    skinstyle::apply(this);
     setWindowTitle(QStringLiteral("Lumivo网络电视5.5(易视直播)"));
     addMenuBar();
     // The bar's items first: its height decides the window's outer size.

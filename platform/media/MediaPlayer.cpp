@@ -8,13 +8,50 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kBarHeight = 26;
+// The full bar: position and time, the transport row, the status line; as tall as the strip of
+// the player that a host shows below its other controls.
+constexpr int kFullBarHeight = 64;
+
+// The bar is as dark as the picture above it, so light text and any red or white caption a host
+// lays over it read well.
+const QColor kBarColour(0x10, 0x11, 0x14);
+const QColor kBarText(0xe6, 0xe8, 0xeb);
+
+// The style's media icons in the bar's text colour, at 1x and 2x.
+QIcon lightIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    const QIcon source = style->standardIcon(which);
+    QIcon made;
+    for (int size : {16, 32}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size));
+        if (pixmap.isNull())
+            continue;
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(pixmap.rect(), kBarText);
+        p.end();
+        made.addPixmap(pixmap);
+    }
+    return made;
+}
+
+// The bar's text: 12-pixel Song, whose line is 12 pixels high.
+QFont barTextFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    return font;
+}
 
 } // namespace
 
@@ -61,20 +98,44 @@ MediaPlayer::~MediaPlayer() { delete m_session; }
 void MediaPlayer::buildControls()
 {
     m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("transportBar"));
     m_bar->setAutoFillBackground(true);
     QPalette p = m_bar->palette();
-    // A light bar, so the standard media icons and the status text read well.
-    p.setColor(QPalette::Window, QColor(0xe4, 0xe9, 0xf1));
-    p.setColor(QPalette::WindowText, QColor(0x1c, 0x2a, 0x3e));
-    p.setColor(QPalette::ButtonText, QColor(0x1c, 0x2a, 0x3e));
+    p.setColor(QPalette::Window, kBarColour);
+    p.setColor(QPalette::WindowText, kBarText);
+    p.setColor(QPalette::ButtonText, kBarText);
     m_bar->setPalette(p);
-    auto* row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(4, 1, 4, 1);
+    // Every control of the bar shows keyboard focus as an accent ring.
+    m_bar->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 1px; }"
+        "QToolButton:hover { background: #2c3038; }"
+        "QToolButton:focus { border: 2px solid #5b95e0; }"
+        "QSlider:focus { border: 1px solid #5b95e0; border-radius: 2px; }"));
+    const bool full = m_settings.uiMode == UiMode::Full;
+    QBoxLayout* row = new QHBoxLayout;
     row->setSpacing(2);
+    if (full) {
+        // Position and time on top, the transport row (its right end left free for a caption
+        // the host lays over the bar), the whole status line at the bottom.
+        auto* rows = new QVBoxLayout(m_bar);
+        rows->setContentsMargins(4, 1, 4, 2);
+        rows->setSpacing(1);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(4);
+        rows->addLayout(top);
+        rows->addLayout(row);
+        m_fullTop = top;
+        m_fullRows = rows;
+    } else {
+        row->setContentsMargins(4, 1, 4, 1);
+        m_bar->setLayout(row);
+    }
 
     const auto makeButton = [this, row](QStyle::StandardPixmap icon, const QString& tip) {
         auto* b = new QToolButton(m_bar);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(lightIcon(style(), icon));
+        b->setIconSize(QSize(16, 16));
+        b->setFixedSize(24, 24);
         b->setToolTip(tip);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::TabFocus);
@@ -85,28 +146,50 @@ void MediaPlayer::buildControls()
     m_stop = makeButton(QStyle::SP_MediaStop, QStringLiteral("停止"));
     m_muteButton = makeButton(QStyle::SP_MediaVolume, QStringLiteral("静音"));
     m_volume = new QSlider(Qt::Horizontal, m_bar);
+    m_volume->setObjectName(QStringLiteral("volume"));
     m_volume->setRange(0, 100);
     m_volume->setValue(m_settings.volume);
     m_volume->setToolTip(QStringLiteral("音量"));
-    m_volume->setFixedWidth(m_settings.uiMode == UiMode::Full ? 90 : 60);
+    m_volume->setFixedWidth(full ? 90 : 60);
+    m_volume->setFocusPolicy(Qt::TabFocus);
+    // A click anywhere on the groove sets the volume there, not a page step towards it.
+    m_volume->installEventFilter(this);
     row->addWidget(m_volume);
-    if (m_settings.uiMode == UiMode::Full) {
+    if (full) {
         // The full bar adds the play position: a seek bar for recorded files, elapsed time for live.
         m_position = new QSlider(Qt::Horizontal, m_bar);
         m_position->setRange(0, 0);
         m_position->setEnabled(false);
         m_position->setToolTip(QStringLiteral("播放进度"));
-        row->insertWidget(0, m_position, 2);
-        m_time = new QLabel(QStringLiteral("00:00"), m_bar);
-        row->insertWidget(1, m_time);
+        m_position->setFixedHeight(18);
+        m_fullTop->addWidget(m_position, 1);
+        m_time = new QLabel(m_bar);
+        m_time->setObjectName(QStringLiteral("time"));
+        m_time->setFont(barTextFont());
+        m_time->setPalette(p);
+        m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 / 00:00:00")));
+        m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_fullTop->addWidget(m_time);
         connect(m_position, &QSlider::sliderReleased, this, [this] { engine()->seek(m_position->value()); });
         connect(engine(), &PlaybackEngine::positionChanged, this, &MediaPlayer::showPosition);
+        row->addStretch(1);
+        // Rows of 18 and 26 pixels put the status line on the bar's last 15 visible rows.
+        m_fullTop->setContentsMargins(0, 0, 0, 0);
+        row->setContentsMargins(0, 1, 0, 1);
     }
     m_status = new QLabel(m_bar);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setPalette(p);
+    m_status->setFont(barTextFont());
+    if (full)
+        m_status->setFixedHeight(15);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setMinimumWidth(0);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_status, 1);
+    if (full)
+        m_fullRows->addWidget(m_status);
+    else
+        row->addWidget(m_status, 1);
 
     connect(m_playPause, &QToolButton::clicked, m_session, &PlaybackSession::togglePause);
     connect(m_stop, &QToolButton::clicked, m_session, &PlaybackSession::stop);
@@ -125,6 +208,13 @@ void MediaPlayer::showStage()
 {
     m_status->setText(statusText());
     m_status->setToolTip(m_status->text());
+    // A time belongs to a stream that plays: none once it has ended or failed.
+    const PlaybackStage stage = m_session->stage();
+    if (m_time && (stage == PlaybackStage::Idle || stage == PlaybackStage::Stopped || stage == PlaybackStage::Failed)) {
+        m_time->clear();
+        m_position->setRange(0, 0);
+        m_position->setEnabled(false);
+    }
     updateControls();
 }
 
@@ -153,10 +243,10 @@ void MediaPlayer::updateControls()
     const PlaybackStage stage = m_session->stage();
     m_playPause->setEnabled(m_session->active() || (stage == PlaybackStage::Stopped && !URL().isEmpty()));
     const bool showPlay = m_session->paused() || stage == PlaybackStage::Stopped;
-    m_playPause->setIcon(style()->standardIcon(showPlay ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    m_playPause->setIcon(lightIcon(style(), showPlay ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
     m_playPause->setToolTip(showPlay ? QStringLiteral("播放") : QStringLiteral("暂停"));
     m_stop->setEnabled(m_session->active());
-    m_muteButton->setIcon(style()->standardIcon(m_muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    m_muteButton->setIcon(lightIcon(style(), m_muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
 }
 
 void MediaPlayer::setMuted(bool muted)
@@ -174,7 +264,7 @@ void MediaPlayer::resizeEvent(QResizeEvent* event)
 
 void MediaPlayer::layoutChildren()
 {
-    const int bar = qMin(kBarHeight, height());
+    const int bar = qMin(m_settings.uiMode == UiMode::Full ? kFullBarHeight : kBarHeight, height());
     m_video->setGeometry(0, 0, width(), height() - bar);
     m_bar->setGeometry(0, height() - bar, width(), bar);
 }
@@ -196,6 +286,27 @@ void MediaPlayer::showPosition(double seconds, double duration)
 
 bool MediaPlayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_volume && event->type() == QEvent::MouseButtonPress) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        QStyleOptionSlider option;
+        option.initFrom(m_volume);
+        option.orientation = Qt::Horizontal;
+        option.minimum = m_volume->minimum();
+        option.maximum = m_volume->maximum();
+        option.sliderPosition = m_volume->value();
+        option.sliderValue = m_volume->value();
+        const QStyle* s = m_volume->style();
+        const QRect groove = s->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, m_volume);
+        const QRect handle = s->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, m_volume);
+        const int x = me->position().toPoint().x();
+        if (me->button() == Qt::LeftButton && !handle.contains(me->position().toPoint())) {
+            const int span = qMax(1, groove.width() - handle.width());
+            m_volume->setValue(QStyle::sliderValueFromPosition(option.minimum, option.maximum,
+                                                               x - groove.x() - handle.width() / 2, span));
+        }
+        // The slider goes on with the press: the handle is under the pointer now, so it drags.
+        return false;
+    }
     if (watched == m_video) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             const auto* me = static_cast<QMouseEvent*>(event);

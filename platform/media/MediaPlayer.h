@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -91,5 +92,7 @@ private:
     QSlider* m_position = nullptr;   // full transport bar only
     QLabel* m_time = nullptr;        // full transport bar only
     QLabel* m_status = nullptr;
+    QBoxLayout* m_fullTop = nullptr;  // full bar: the position row
+    QBoxLayout* m_fullRows = nullptr; // full bar: its three rows
     bool m_muted = false;
 };

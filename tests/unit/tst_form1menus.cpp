@@ -29,6 +29,7 @@ private Q_SLOTS:
     void itemsDoWhatTheySay_data();
     void itemsDoWhatTheySay();
     void titlesFrameUntilCleared();
+    void keysOpenTheMenusAndSwitchCompactMode();
     void alwaysOnTopCaptionsAlternate();
     void compactModeAtDesignSize();
     void hideAndShowTheList();
@@ -130,6 +131,35 @@ void TestForm1Menus::titlesFrameUntilCleared()
     form->MnuHelp->hide();
     Q_EMIT form->Bd1->Click();
     QCOMPARE(form->Mnu4->frameShape(), QFrame::NoFrame);
+}
+
+void TestForm1Menus::keysOpenTheMenusAndSwitchCompactMode()
+{
+    Form1* form = showMain();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(form->MnuFile->isVisible());
+    QCOMPARE(form->Mnu1->frameShape(), QFrame::Box);
+    // The separators are lines without text.
+    for (QAction* a : form->MnuFile->actions())
+        if (a->isSeparator())
+            QVERIFY(a->text().isEmpty());
+    form->MnuFile->close();
+    QTest::keyClick(form, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(form->MnuHelp->isVisible());
+    QCOMPARE(form->Mnu4->frameShape(), QFrame::Box);
+    QCOMPARE(form->Mnu1->frameShape(), QFrame::NoFrame);
+    form->MnuHelp->close();
+
+    // F9 enters compact mode, where the menu keys do nothing, and leaves it again.
+    QTest::keyClick(form, Qt::Key_F9);
+    QVERIFY(form->Bd1->isHidden());
+    QTest::keyClick(form, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(!form->MnuFile->isVisible());
+    QTest::keyClick(form, Qt::Key_F9);
+    QVERIFY(!form->Bd1->isHidden());
+    QVERIFY(form->TreeView1->isVisible());
 }
 
 void TestForm1Menus::alwaysOnTopCaptionsAlternate()

@@ -53,7 +53,9 @@ void TestForm2::opensTopmostAtThePointer()
     QCOMPARE(form->windowTitle(), QStringLiteral("关于我们"));
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(form->pos(), QPoint(1200, 700));
-    QCOMPARE(form->clientArea()->size(), QSize(287, 242));
+    // The design size, taller only where the configured addresses need more lines.
+    QCOMPARE(form->clientArea()->width(), 287);
+    QVERIFY(form->clientArea()->height() >= 242);
     QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
     // Shown again while loaded: it stays where it is.
     QCursor::setPos(10, 10);
@@ -91,7 +93,13 @@ void TestForm2::labelsAsDesigned()
     auto* label = form->findChild<LinkLabel*>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), text);
-    QCOMPARE(label->pos(), topLeft);
+    // At its design left; its top as designed unless the texts above need the room; its text
+    // whole inside the window.
+    QCOMPARE(label->x(), topLeft.x());
+    QVERIFY(label->y() <= topLeft.y() + 80);
+    const QRect drawn = label->textBounds().translated(label->pos());
+    QVERIFY(label->geometry().contains(drawn));
+    QVERIFY(form->rect().contains(drawn));
     QCOMPARE(label->font().pointSizeF(), points);
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(label->toolTip(), tooltip);

@@ -1,6 +1,7 @@
 #include "BrowserControl.h"
 #include "DesktopNotifyArea.h"
 #include "Form1.h"
+#include "ProcessSetup.h"
 #include "Form5.h"
 #include "LinkLabel.h"
 #include "MediaPlayer.h"
@@ -71,6 +72,9 @@ class TestForm5 : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The program's fonts, whose metrics the control bar's rows are laid out for.
+    void initTestCase() { processsetup::afterApplication(); }
+    void controlBarKeepsClearOfTheLink();
     void init();
     void cleanup();
     void windowAndControls();
@@ -137,9 +141,10 @@ void TestForm5::windowAndControls()
 
     QCOMPARE(form->WebBrowser1->geometry(), QRect(-10, -16, 312, 287));
     QCOMPARE(form->WindowsMediaPlayer1->geometry(), QRect(0, 0, 302, 335));
-    // Sized to its text from its design corner, moved left only as far as the text needs.
+    // Sized to its text from its design corner, moved left only as far as the text needs to end
+    // 3 pixels inside the window.
     const QSize text = form->Label1->sizeHint();
-    QCOMPARE(form->Label1->geometry(), QRect(QPoint(qMin(216, 301 - text.width()), 304), text));
+    QCOMPARE(form->Label1->geometry(), QRect(QPoint(qMin(216, 301 - 3 - text.width()), 304), text));
     // Stacking from the top: ad panel, link label, player.
     const QObjectList& children = form->clientArea()->children();
     QVERIFY(children.indexOf(form->WebBrowser1) > children.indexOf(form->Label1));
@@ -489,4 +494,22 @@ void TestForm5::unloadRemovesIcon()
 }
 
 QTEST_MAIN(TestForm5)
+void TestForm5::controlBarKeepsClearOfTheLink()
+{
+    // The slider, the time, the status and the buttons all lie where a click reaches them, and
+    // the status line is whole inside the window.
+    Form5* form = WindowRegistry::instance().show<Form5>();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWidget* client = form->clientArea();
+    const QRect link(form->Label1->geometry());
+    const QRect inside(QPoint(0, 0), client->size());
+    for (QWidget* w : form->WindowsMediaPlayer1->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName() == u"transportBar" || w->parentWidget()->objectName() != u"transportBar")
+            continue;
+        const QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+        QVERIFY2(!r.intersects(link), qPrintable(w->metaObject()->className() + (u' ' + w->objectName())));
+        QVERIFY2(inside.contains(r), qPrintable(w->metaObject()->className() + (u' ' + w->objectName())));
+    }
+}
+
 #include "tst_form5.moc"

@@ -59,6 +59,10 @@ private Q_SLOTS:
     void streamStoppingMidPlayIsReported();
     void mouseEventsComeFromVideoAreaOnly();
     void fullBarShowsPositionAndSeeks();
+    void fullBarTimeClearsWhenPlaybackEnds_data();
+    void fullBarTimeClearsWhenPlaybackEnds();
+    void volumeClickSetsItWhereClicked_data();
+    void volumeClickSetsItWhereClicked();
     void engineFailuresAreClassified_data();
     void engineFailuresAreClassified();
 
@@ -384,6 +388,63 @@ void TestMediaPlayer::fullBarShowsPositionAndSeeks()
     bar->setValue(90);
     Q_EMIT bar->sliderReleased();
     QCOMPARE(engine->seeks, QList<double>{90});
+}
+
+void TestMediaPlayer::fullBarTimeClearsWhenPlaybackEnds_data()
+{
+    QTest::addColumn<int>("how"); // 0 stopped by the user, 1 played to its end, 2 failed
+    QTest::newRow("stop") << 0;
+    QTest::newRow("end") << 1;
+    QTest::newRow("failure") << 2;
+}
+
+void TestMediaPlayer::fullBarTimeClearsWhenPlaybackEnds()
+{
+    QFETCH(int, how);
+    MediaPlayer::Settings full = miniSettings();
+    full.uiMode = MediaPlayer::UiMode::Full;
+    MediaPlayer radio(full);
+    FakePlaybackEngine* engine = m_engines->last();
+    auto* time = radio.findChild<QLabel*>(QStringLiteral("time"));
+    QVERIFY(time);
+    radio.setURL(QStringLiteral("mms://a.example.invalid/live"));
+    Q_EMIT engine->playing();
+    Q_EMIT engine->positionChanged(65, 0);
+    QCOMPARE(time->text(), QStringLiteral("01:05"));
+    if (how == 0)
+        radio.stop();
+    else if (how == 1)
+        Q_EMIT engine->ended(PlaybackFailure::None);
+    else
+        Q_EMIT engine->openFailed(PlaybackFailure::Refused, {});
+    QTRY_VERIFY(radio.stage() != PlaybackStage::Playing);
+    if (radio.stage() == PlaybackStage::Reconnecting)
+        return; // still trying: the time of the stream stays until it gives up
+    QCOMPARE(time->text(), QString());
+}
+
+void TestMediaPlayer::volumeClickSetsItWhereClicked_data()
+{
+    QTest::addColumn<double>("at"); // share of the slider's width
+    QTest::newRow("left end") << 0.03;
+    QTest::newRow("middle") << 0.5;
+    QTest::newRow("right end") << 0.97;
+}
+
+void TestMediaPlayer::volumeClickSetsItWhereClicked()
+{
+    QFETCH(double, at);
+    makePlayer();
+    m_player->resize(400, 300);
+    m_player->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_player));
+    auto* volume = m_player->findChild<QSlider*>(QStringLiteral("volume"));
+    QVERIFY(volume);
+    const QPoint where(qRound(volume->width() * at), volume->height() / 2);
+    QTest::mouseClick(volume, Qt::LeftButton, {}, where);
+    // Not a page step towards the pointer: the value under it, within the handle's slack.
+    QVERIFY2(qAbs(volume->value() - at * 100) <= 12, qPrintable(QString::number(volume->value())));
+    QCOMPARE(m_engines->last()->volume, volume->value());
 }
 
 void TestMediaPlayer::engineFailuresAreClassified_data()

@@ -1,12 +1,16 @@
 #include "TreeView.h"
 
 #include <QSignalSpy>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 class TestTreeView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void longCaptionsShortenWithTheirTooltip();
     void addPlacesNodes();
     void addErrors_data();
     void addErrors();
@@ -137,4 +141,30 @@ void TestTreeView::mouseMoveReportsMasks()
 }
 
 QTEST_MAIN(TestTreeView)
+void TestTreeView::longCaptionsShortenWithTheirTooltip()
+{
+    TreeView tree;
+    tree.resize(145, 200);
+    tree.Nodes().Add(QStringLiteral("a"), QStringLiteral("新疆维语新闻综合频道新疆维语新闻综合频道"));
+    tree.Nodes().Add(QStringLiteral("b"), QStringLiteral("短"));
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QCOMPARE(tree.textElideMode(), Qt::ElideRight);
+    QVERIFY(!tree.horizontalScrollBar()->isVisible());
+    const QModelIndex longOne = tree.model()->index(0, 0);
+    const QModelIndex shortOne = tree.model()->index(1, 0);
+    QVERIFY(tree.visualRect(longOne).right() < tree.viewport()->width()); // shortened, not scrolled
+    QVERIFY(tree.captionCut(longOne));
+    QVERIFY(!tree.captionCut(shortOne));
+    // The tooltip of a shortened caption is the whole caption; a whole one has none.
+    const QPoint at = tree.visualRect(longOne).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("新疆维语新闻综合频道新疆维语新闻综合频道"));
+    const QPoint shortAt = tree.visualRect(shortOne).center();
+    QHelpEvent none(QEvent::ToolTip, shortAt, tree.viewport()->mapToGlobal(shortAt));
+    QCoreApplication::sendEvent(tree.viewport(), &none);
+    QTRY_VERIFY(QToolTip::text().isEmpty() || !QToolTip::isVisible());
+}
+
 #include "tst_treeview.moc"

@@ -31,25 +31,29 @@ qreal g_scale = 1; // device pixels per logical pixel of the picture being paint
 qreal hair() { return 1.0 / g_scale; }
 
 namespace col {
-const QColor outline(0x0d, 0x0e, 0x10);
-const QColor inner(0x13, 0x15, 0x17);
-const QColor captionTop(0x30, 0x34, 0x3a);
-const QColor captionBottom(0x22, 0x25, 0x2a);
-const QColor captionEdge(0x10, 0x12, 0x14);
-const QColor menuTop(0x21, 0x24, 0x28);
-const QColor menuBottom(0x1b, 0x1d, 0x21);
-const QColor frameLight(0x35, 0x39, 0x40);
-const QColor frameTop(0x28, 0x2b, 0x30);
-const QColor frameBottom(0x20, 0x23, 0x27);
-const QColor groove(0x1e, 0x21, 0x25);
-const QColor videoEdge(0x0a, 0x0b, 0x0c);
-const QColor glyph(0xb4, 0xba, 0xc3);
-const QColor glyphDim(0x95, 0x9c, 0xa6);
-const QColor accent(0x3d, 0x9b, 0xff);
-const QColor accentDeep(0x25, 0x6c, 0xc4);
-const QColor accentLight(0x7c, 0xbd, 0xff);
-const QColor danger(0xe5, 0x48, 0x4d);
-const QColor dangerDeep(0xa8, 0x2f, 0x36);
+// A light body in the window's own grey (224, 224, 224), so black and blue text read on every
+// strip, under a slate caption bar that carries white text.
+const QColor outline(0x8e, 0x93, 0x99);
+const QColor inner(0xa9, 0xae, 0xb4);
+const QColor captionTop(0x4a, 0x5f, 0x7c);
+const QColor captionBottom(0x34, 0x47, 0x61);
+const QColor captionEdge(0x24, 0x32, 0x45);
+const QColor menuTop(0xf4, 0xf4, 0xf4);
+const QColor menuBottom(0xe0, 0xe0, 0xe0);
+const QColor bottomTop(0xe6, 0xe6, 0xe6);
+const QColor bottomBottom(0xd6, 0xd6, 0xd6);
+const QColor frameLight(0xf6, 0xf6, 0xf6);
+const QColor frameTop(0xe0, 0xe0, 0xe0);
+const QColor frameBottom(0xd2, 0xd2, 0xd2);
+const QColor groove(0xc8, 0xc8, 0xc8);
+const QColor videoEdge(0x3a, 0x3d, 0x42);
+const QColor glyph(0xe8, 0xee, 0xf5);
+const QColor glyphDim(0xc0, 0xc9, 0xd4);
+const QColor accent(0x2a, 0x6a, 0xc0);
+const QColor accentDeep(0x1d, 0x4f, 0x95);
+const QColor accentLight(0x5b, 0x95, 0xe0);
+const QColor danger(0xd9, 0x3a, 0x40);
+const QColor dangerDeep(0xa0, 0x26, 0x2c);
 } // namespace col
 
 QColor alpha(QColor c, qreal a)
@@ -119,15 +123,16 @@ void paintMenuStrip(QPainter& p, QSize s)
     // The caption bar covers the top two rows.
     fill(p, 0, 0, w, 2, col::captionEdge);
     verticalGradient(p, QRectF(0, 2, w, 18), col::menuTop, col::menuBottom);
-    fill(p, 0, 2, w, hair(), softHighlight);
-    fill(p, 0, 20, w, 1, col::outline);
+    fill(p, 0, 2, w, hair(), Qt::white);
+    fill(p, 0, 20, w, 1, col::inner);
 }
 
 void bottomBody(QPainter& p, qreal width)
 {
-    fill(p, 0, 0, width, 1, col::outline);
-    verticalGradient(p, QRectF(0, 1, width, 11), QColor(0x25, 0x28, 0x2d), QColor(0x1c, 0x1e, 0x22));
-    fill(p, 0, 1, width, hair(), softHighlight);
+    // The sponsor line's text starts on the top row: keep it light enough for blue text.
+    fill(p, 0, 0, width, 1, QColor(0xc8, 0xc8, 0xc8));
+    verticalGradient(p, QRectF(0, 1, width, 11), col::bottomTop, col::bottomBottom);
+    fill(p, 0, 1, width, hair(), Qt::white);
     fill(p, 0, 12, width, 1, col::outline);
 }
 
@@ -166,20 +171,20 @@ void paintDivider(QPainter& p, QSize s)
 {
     const qreal h = s.height();
     fill(p, 0, 0, 1, h, col::inner);
-    fill(p, 1, 0, 1, h, QColor(0x2b, 0x2f, 0x35));
-    fill(p, 2, 0, 3, h, col::groove);
-    fill(p, 3, 0, 1, h, QColor(0x1a, 0x1c, 0x20));
-    fill(p, 5, 0, 1, h, QColor(0x17, 0x19, 0x1c));
+    fill(p, 1, 0, 1, h, col::frameLight);
+    fill(p, 2, 0, 3, h, col::frameTop);
+    fill(p, 3, 0, 1, h, col::groove);
+    fill(p, 5, 0, 1, h, col::inner);
     fill(p, 6, 0, 1, h, col::videoEdge);
 }
 
 void paintPlayerTop(QPainter& p, QSize s)
 {
     const qreal w = s.width();
-    fill(p, 0, 0, w, 1, QColor(0x2a, 0x2e, 0x34));
-    fill(p, 0, 1, w, 1, QColor(0x23, 0x26, 0x2b));
-    fill(p, 0, 2, w, 3, col::groove);
-    fill(p, 0, 5, w, 1, QColor(0x16, 0x18, 0x1b));
+    fill(p, 0, 0, w, 1, col::inner);
+    fill(p, 0, 1, w, 1, col::frameLight);
+    fill(p, 0, 2, w, 3, col::frameTop);
+    fill(p, 0, 5, w, 1, col::inner);
     fill(p, 0, 6, w, 1, col::videoEdge);
 }
 
@@ -187,9 +192,9 @@ void paintPlayerBottom(QPainter& p, QSize s)
 {
     const qreal w = s.width();
     fill(p, 0, 0, w, 1, col::videoEdge);
-    fill(p, 0, 1, w, 1, QColor(0x16, 0x18, 0x1b));
-    fill(p, 0, 2, w, 3, col::groove);
-    fill(p, 0, 5, w, 1, QColor(0x23, 0x26, 0x2b));
+    fill(p, 0, 1, w, 1, col::inner);
+    fill(p, 0, 2, w, 3, col::frameTop);
+    fill(p, 0, 5, w, 1, col::frameLight);
     fill(p, 0, 6, w, 1, col::outline);
 }
 
@@ -197,7 +202,7 @@ void paintCornerBottomLeft(QPainter& p, QSize s)
 {
     bottomBody(p, s.width());
     fill(p, 0, 0, 1, s.height(), col::outline);
-    fill(p, 1, 1, hair(), 11, softHighlight);
+    fill(p, 1, 1, hair(), 11, Qt::white);
 }
 
 void paintCornerBottomRight(QPainter& p, QSize s)
@@ -305,20 +310,20 @@ void paintCaptionButton(QPainter& p, QSize s, Glyph glyph, Look look)
     QColor glyphColour = col::glyph;
     if (look == Look::Hover) {
         QLinearGradient g(key.topLeft(), key.bottomLeft());
-        g.setColorAt(0, close ? QColor(0xef, 0x5d, 0x62) : QColor(0x46, 0x4b, 0x54));
-        g.setColorAt(1, close ? col::danger : QColor(0x37, 0x3b, 0x43));
-        p.setPen(QPen(close ? QColor(0x9e, 0x2a, 0x30) : QColor(0x16, 0x18, 0x1b), 1));
+        g.setColorAt(0, close ? QColor(0xef, 0x5d, 0x62) : QColor(0x6a, 0x82, 0xa3));
+        g.setColorAt(1, close ? col::danger : QColor(0x55, 0x6d, 0x8e));
+        p.setPen(QPen(close ? QColor(0x9e, 0x2a, 0x30) : col::captionEdge, 1));
         p.setBrush(g);
         p.drawRoundedRect(key, 3.5, 3.5);
         p.fillRect(QRectF(3, 1, s.width() - 6, hair()), alpha(Qt::white, close ? 0.35 : 0.18));
         glyphColour = Qt::white;
     } else if (look == Look::Pressed) {
-        p.setPen(QPen(close ? QColor(0x6e, 0x1c, 0x21) : QColor(0x08, 0x09, 0x0a), 1));
-        p.setBrush(close ? col::dangerDeep : QColor(0x16, 0x18, 0x1b));
+        p.setPen(QPen(close ? QColor(0x6e, 0x1c, 0x21) : QColor(0x16, 0x20, 0x2e), 1));
+        p.setBrush(close ? col::dangerDeep : QColor(0x24, 0x32, 0x45));
         p.drawRoundedRect(key, 3.5, 3.5);
         // Shade along the top: the key is pushed in.
         p.fillRect(QRectF(2, 1, s.width() - 4, 1), alpha(Qt::black, 0.35));
-        glyphColour = close ? QColor(0xff, 0xd9, 0xdb) : col::accentLight;
+        glyphColour = close ? QColor(0xff, 0xd9, 0xdb) : QColor(0xbf, 0xd8, 0xff);
     }
     drawGlyph(p, glyph, QPointF(s.width() / 2.0, s.height() / 2.0), glyphColour);
 }
@@ -362,8 +367,8 @@ void paintHandle(QPainter& p, QSize s, bool pointsLeft, bool hover)
         g.setColorAt(0, col::accentLight);
         g.setColorAt(1, col::accent);
     } else {
-        g.setColorAt(0, QColor(0x4a, 0x50, 0x59));
-        g.setColorAt(1, QColor(0x3a, 0x3f, 0x47));
+        g.setColorAt(0, QColor(0x6a, 0x7a, 0x90));
+        g.setColorAt(1, QColor(0x55, 0x66, 0x7d));
     }
     QPainterPath path;
     path.addRoundedRect(tab, 2.5, 2.5);
@@ -373,7 +378,7 @@ void paintHandle(QPainter& p, QSize s, bool pointsLeft, bool hover)
     p.drawRoundedRect(tab.adjusted(hair() / 2, hair() / 2, -hair() / 2, -hair() / 2), 2.5, 2.5);
     // Chevron three columns wide and five rows high, centred on the tab; at 1x set pixel by
     // pixel, since a smoothed line that small turns to mush.
-    const QColor ink = hover ? Qt::white : QColor(0xd0, 0xd5, 0xdc);
+    const QColor ink = Qt::white;
     const qreal cx = tab.center().x();
     const qreal cy = tab.center().y();
     const qreal dx = pointsLeft ? -1 : 1;
@@ -391,10 +396,12 @@ void paintHandle(QPainter& p, QSize s, bool pointsLeft, bool hover)
 // The frame a menu title wears while its menu is open.
 void paintMenuTitleFrame(QPainter& p, QSize s)
 {
+    // Drawn round the title by a nine-part frame (MenuTitle), so only its edge matters: an accent
+    // outline with a pale inside that leaves the title's black text at full contrast.
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(QPointF(0, 0), QSizeF(s)).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(alpha(col::accent, 0.9), 1));
-    p.setBrush(alpha(col::accent, 0.18));
+    p.setPen(QPen(col::accent, 1));
+    p.setBrush(QColor(0xdc, 0xe8, 0xf8));
     p.drawRoundedRect(r, 2.5, 2.5);
 }
 
