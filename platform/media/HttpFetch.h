@@ -67,6 +67,7 @@ public:
     QUrl url() const { return m_url; }
     int status() const { return m_head.status; }
     QByteArray header(QByteArrayView name) const { return m_head.value(name); }
+    const httpwire::Head& head() const { return m_head; }
     qint64 declaredLength() const; // -1 when the head gives none
     qint64 bytesAvailable() const { return m_body.size(); }
     QByteArray read(qint64 maxBytes);

@@ -22,6 +22,17 @@ bool isMms(const QUrl& url) { return url.scheme().compare(u"mms", Qt::CaseInsens
 // The log lines kept per attempt: enough for the reason, bounded against a chatty source.
 constexpr int MaxLogLines = 40;
 
+bool isRtsp(const QUrl& url) { return url.scheme().compare(u"rtsp", Qt::CaseInsensitive) == 0; }
+
+// The server's answer to the transport asked for: "461 Unsupported transport".
+bool transportRefused(const QStringList& log)
+{
+    for (const QString& line : log)
+        if (line.contains(QLatin1String("SETUP failed: 461")))
+            return true;
+    return false;
+}
+
 } // namespace
 
 MpvEngine::MpvEngine(QObject* parent) : MpvEngine(Settings{}, parent) {}
@@ -180,7 +191,12 @@ void MpvEngine::loadForm()
     mpv_request_log_messages(m_core->handle(), mpvnames::LogVerbose);
 
     const QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
-    const char* args[] = {mpvnames::LoadFile, target.constData(), mpvnames::Replace, nullptr};
+    // The transport the server refused is left to the demuxer's own choice (UDP, then TCP).
+    const QByteArray options = m_form == Form::RtspAnyTransport
+                                   ? QByteArray(mpvnames::RtspTransport) + '=' + mpvnames::RtspTransportAuto
+                                   : QByteArray();
+    const char* args[] = {mpvnames::LoadFile, target.constData(), mpvnames::Replace,
+                          options.isEmpty() ? nullptr : options.constData(), nullptr};
     mpv_node result{};
     m_firstEntry = m_lastEntry = -1;
     // The reply names the new playlist entry; events of any other entry are stale.
@@ -406,6 +422,16 @@ void MpvEngine::logWaitOver()
 
 void MpvEngine::attemptFailed(PlaybackFailure failure, const QString& detail, bool definite)
 {
+    // RTP over TCP (the engine's default, as it passes firewalls) refused: the server takes
+    // another transport, which the demuxer's own choice finds.
+    if (m_form == Form::Direct && isRtsp(m_requested) && transportRefused(m_log)
+        && m_openDeadline.remainingTime() > 0) {
+        m_form = Form::RtspAnyTransport;
+        m_watchdog.start(int(m_openDeadline.remainingTime()));
+        enter(Stage::Opening);
+        loadForm();
+        return;
+    }
     // MMS over HTTP failed without a definite answer: the same address may still answer MMS over TCP.
     if (m_form == Form::MmsOverHttp && !definite && m_openDeadline.remainingTime() > 0) {
         m_form = Form::MmsOverTcp;

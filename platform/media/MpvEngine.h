@@ -62,7 +62,7 @@ Q_SIGNALS:
 
 private:
     // Which form of the requested address is in flight.
-    enum class Form { Direct, MmsOverHttp, MmsOverTcp };
+    enum class Form { Direct, RtspAnyTransport, MmsOverHttp, MmsOverTcp };
 
     void enter(Stage next);
     void drainEvents();

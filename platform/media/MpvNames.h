@@ -9,6 +9,9 @@ inline constexpr char Mute[] = "mute";
 inline constexpr char Pause[] = "pause";
 inline constexpr char KeepAspect[] = "keepaspect";
 inline constexpr char VideoUnscaled[] = "video-unscaled";
+// Per-file option: RTSP transport; "lavf" lets the demuxer try UDP, then TCP.
+inline constexpr char RtspTransport[] = "rtsp-transport";
+inline constexpr char RtspTransportAuto[] = "lavf";
 inline constexpr char PausedForCache[] = "paused-for-cache";
 inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";

@@ -4,6 +4,7 @@
 
 #include "HttpConnectionPool.h"
 #include "HttpFetch.h"
+#include "MmsOverHttp.h"
 
 #include <QTimer>
 
@@ -153,6 +154,18 @@ struct PlaylistResolver::State : QObject
             redirect(m_current.resolved(QUrl(QString::fromUtf8(location).trimmed())));
             return;
         }
+        // A plain GET gets such a server's stream header only, and the connection closes: the
+        // address plays when asked for as MMS over HTTP.
+        if (m_current.scheme().toLower() == QLatin1String("http") && mmsh::isMmsOverHttpAnswer(m_fetch->head())) {
+            Outcome outcome;
+            outcome.type = Outcome::Type::Playlist;
+            outcome.url = m_url;
+            outcome.candidates = {mmsh::asMmsOverHttp(m_current)};
+            outcome.entries = {outcome.candidates};
+            outcome.detail = QStringLiteral("an MMS-over-HTTP server");
+            finish(outcome);
+            return;
+        }
         // A type no playlist is ever sent as: the engine's, decided on the head alone, without
         // waiting for (or reading) a byte of the stream.
         if (code >= 200 && code < 300 && isStreamType(m_fetch->header("Content-Type"))) {
@@ -261,7 +274,9 @@ struct PlaylistResolver::State : QObject
         Outcome outcome;
         outcome.url = m_url;
         bool selfReference = false;
-        for (const QUrl& candidate : parsed.candidates) {
+        const QList<QUrl> candidates =
+            parsed.kind == playlist::Kind::Reference ? mmsh::referenceCandidates(parsed.candidates) : parsed.candidates;
+        for (const QUrl& candidate : candidates) {
             // A playlist that names itself (or an address on its own redirect path) would be
             // fetched again and again.
             if (m_visited.contains(candidate))
@@ -269,7 +284,9 @@ struct PlaylistResolver::State : QObject
             else
                 outcome.candidates.append(candidate);
         }
-        for (QList<QUrl> entry : parsed.entries) {
+        for (const QList<QUrl>& refs : parsed.entries) {
+            // Each reference of the "[Reference]" form counts twice: MMS over HTTP, then plain http.
+            QList<QUrl> entry = parsed.kind == playlist::Kind::Reference ? mmsh::referenceCandidates(refs) : refs;
             entry.removeIf([this](const QUrl& url) { return m_visited.contains(url); });
             if (!entry.isEmpty())
                 outcome.entries.append(entry);

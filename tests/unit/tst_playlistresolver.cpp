@@ -175,6 +175,7 @@ private:
     QString fill(QString text) const
     {
         return text.replace(QLatin1String("{server}"), m_server.url(""))
+            .replace(QLatin1String("{mmsh}"), QString(m_server.url("")).replace(QLatin1String("http:"), QLatin1String("mmsh:")))
             .replace(QLatin1String("{refused}"), m_refusedUrl)
             .replace(QLatin1String("{selfsigned}"), QStringLiteral("https://127.0.0.1:%1").arg(m_tls.serverPort()));
     }
@@ -255,6 +256,21 @@ void TestPlaylistResolver::initTestCase()
         bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
         m_server.route("/bomb.asx", bomb);
     }
+    {
+        // VLC 3's MMS-over-HTTP output answering a plain GET: its stream header, then it closes.
+        Response header = framed(Response::data(QByteArray("$H\x17\x03\0\0\0\0\0\x0c", 10) + QByteArray(64, '\0'),
+                                                "application/octet-stream"),
+                                 Response::Framing::CloseDelimited);
+        header.headers << qMakePair(QByteArray("Server"), QByteArray("Cougar 4.1.0.3921"))
+                       << qMakePair(QByteArray("Pragma"), QByteArray("no-cache"))
+                       << qMakePair(QByteArray("Pragma"), QByteArray("client-id=29250"))
+                       << qMakePair(QByteArray("Pragma"), QByteArray("features=\"broadcast\""));
+        m_server.route("/wms/live", header);
+        m_server.route("/wms/old", Response::redirect("/wms/live"));
+        Response missing = status(404);
+        missing.headers << qMakePair(QByteArray("Server"), QByteArray("Cougar/9.01.01.3814"));
+        m_server.route("/wms/missing", missing);
+    }
     m_server.route("/me.asx", Response::data("<asx><entry><ref href=\"me.asx\"/></entry></asx>", "video/x-ms-asf"));
     m_server.route("/me-too.asx", Response::redirect("/me-real.asx"));
     m_server.route("/me-real.asx", Response::data("<asx><ref href=\"/me-too.asx\"/><ref href=\"/live.ts\"/></asx>", "video/x-ms-asf"));
@@ -278,12 +294,19 @@ void TestPlaylistResolver::outcomes_data()
         << "{server}/old.asx" << playlist << none << QStringList{"{server}/asx/live.ts", "mms://media.example/cctv1"};
     QTest::newRow("playlist sent as text/html") << "{server}/as-html.asx" << playlist << none
                                                 << QStringList{"{server}/live.ts", "mms://media.example/cctv1"};
+    // Its http entries are Windows Media servers' addresses: asked for as MMS over HTTP first.
     QTest::newRow("reference form") << "{server}/ref.asx" << playlist << none
-                                    << QStringList{"http://media.example/a?MSWMExt=.asf", "mmst://media.example/a"};
+                                    << QStringList{"mmsh://media.example/a?MSWMExt=.asf", "http://media.example/a?MSWMExt=.asf",
+                                                   "mmst://media.example/a"};
     QTest::newRow("playlist cut off by the server: whole refs stand") << "{server}/cut.asx" << playlist << none
                                                                       << QStringList{"http://media.example/1"};
     QTest::newRow("reference form cut off mid-line") << "{server}/cut-ref.asx" << playlist << none
-                                                     << QStringList{"http://media.example/1"};
+                                                     << QStringList{"mmsh://media.example/1", "http://media.example/1"};
+    QTest::newRow("MMS-over-HTTP server: played as such") << "{server}/wms/live" << playlist << none
+                                                          << QStringList{"{mmsh}/wms/live"};
+    QTest::newRow("MMS-over-HTTP server behind a redirect: where it was found")
+        << "{server}/wms/old" << playlist << none << QStringList{"{mmsh}/wms/live"};
+    QTest::newRow("MMS-over-HTTP server: 404") << "{server}/wms/missing" << failed << PlaybackFailure::NotFound << no;
     QTest::newRow("truncated after one ref") << "{server}/half.asx" << playlist << none << QStringList{"http://media.example/1"};
     QTest::newRow("names itself and a stream") << "{server}/me-too.asx" << playlist << none << QStringList{"{server}/live.ts"};
     QTest::newRow("redirect to a stream of another scheme") << "{server}/to-mms.asx" << playlist << none
