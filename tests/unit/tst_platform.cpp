@@ -133,7 +133,8 @@ void TestPlatform::previousInstanceNameOfOtherUserIsNotRunning()
         const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(raw.size()));
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0)
             ::_exit(3);
-        (void)::write(ready[1], "x", 1);
+        if (::write(ready[1], "x", 1) != 1)
+            ::_exit(4);
         ::pause();
         ::_exit(0);
     }
