@@ -112,7 +112,7 @@ QString fileName(Module module)
 QStringList folders(const QString& executableDir)
 {
     const QString dir = QDir::cleanPath(executableDir);
-    return {QDir::cleanPath(dir + QStringLiteral("/../lib/lumivo")), dir};
+    return {QDir::cleanPath(dir + QStringLiteral("/../lib/lumivo/modules")), dir};
 }
 
 void* entry(Module module, QString* error)

@@ -9,7 +9,7 @@ class QObject;
 
 // The web engine and the playback engine, with the hundreds of libraries they pull in, are
 // modules of our own loaded at run time, so that the window paints before they are relocated.
-// They are found relative to the executable: installed, `bin/../lib/lumivo/`; as a portable copy or
+// They are found relative to the executable: installed, `bin/../lib/lumivo/modules/`; as a portable copy or
 // a build folder, beside the executable. Programs that link an engine into themselves (tests)
 // register it as built in, and then no file is looked for.
 namespace runtimemodules {

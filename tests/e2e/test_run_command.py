@@ -156,8 +156,9 @@ def test():
         for key in ("Down", "Right", "Return"):
             subprocess.run(["xdotool", "key", key], check=False)
             time.sleep(0.3)
-        # Its control bar (the player's lowest 26 pixels) shows the play time: it moves on.
-        bar = (rx, ry + rh - 26, RADIO_CLIENT[0], 24)
+        # Its control bar (the player's lowest 64 pixels: time, transport, status) shows the play
+        # time: it moves on.
+        bar = (rx, ry + rh - 64, RADIO_CLIENT[0], 62)
         wait_for(lambda: all(bar_moves(bar) for _ in range(3)), 60,
                  "the radio window's time moving on for six seconds (a station playing)")
         screenshot(os.path.join(OUT, "run-command-radio.png"))

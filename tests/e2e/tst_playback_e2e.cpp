@@ -346,8 +346,10 @@ void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce_data()
     QTest::addColumn<int>("attempts");
     QTest::newRow("mms answered 404 over HTTP") << "mms-404" << int(PlaybackFailure::NotFound) << 1;
     QTest::newRow("mms answered 503 over HTTP") << "mms-503" << int(PlaybackFailure::ServerError) << 1;
-    QTest::newRow("pls pointing at a closed port") << "pls-closed" << int(PlaybackFailure::Refused) << 1;
-    QTest::newRow("m3u pointing at a missing stream on port 1404") << "m3u-404" << int(PlaybackFailure::NotFound) << 1;
+    // Playlists read by the resolver: the dead stream behind them is met before the engine opens
+    // anything.
+    QTest::newRow("pls pointing at a closed port") << "pls-closed" << int(PlaybackFailure::Refused) << 0;
+    QTest::newRow("m3u pointing at a missing stream on port 1404") << "m3u-404" << int(PlaybackFailure::NotFound) << 0;
 }
 
 void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce()

@@ -24,7 +24,7 @@ RUNTIME_DEPENDS = {"fonts-noto-cjk", "libgl1-mesa-dri", "libqt6webenginecore6-bi
 # A sample of what dpkg-shlibdeps must find in the executable and its run-time modules.
 LINKED_DEPENDS = {"libc6", "libmpv2", "libqt6widgets6", "libqt6webenginewidgets6", "libqt6openglwidgets6"}
 # The engines come with the modules, loaded after the first paint: the executable never links them.
-MODULES = ("lib/lumivo/lumivo-playback.so", "lib/lumivo/lumivo-web.so")
+MODULES = ("lib/lumivo/modules/lumivo-playback.so", "lib/lumivo/modules/lumivo-web.so")
 NOT_LINKED_BY_EXECUTABLE = ("libQt6WebEngine", "libQt6Quick", "libmpv", "libavcodec", "libQt6OpenGL")
 
 

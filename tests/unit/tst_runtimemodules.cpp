@@ -207,13 +207,13 @@ void TestRuntimeModules::moduleFolders_data()
     QTest::addColumn<QString>("executableDir");
     QTest::addColumn<QStringList>("expected");
     // Installed: the private library folder beside bin; then beside the executable.
-    QTest::newRow("installed") << QStringLiteral("/usr/bin") << QStringList{QStringLiteral("/usr/lib/lumivo"), QStringLiteral("/usr/bin")};
-    // A build folder: build/app/../lib/lumivo.
+    QTest::newRow("installed") << QStringLiteral("/usr/bin") << QStringList{QStringLiteral("/usr/lib/lumivo/modules"), QStringLiteral("/usr/bin")};
+    // A build folder: build/app/../lib/lumivo/modules.
     QTest::newRow("build folder") << QStringLiteral("/src/build/app/")
-                                  << QStringList{QStringLiteral("/src/build/lib/lumivo"), QStringLiteral("/src/build/app")};
+                                  << QStringList{QStringLiteral("/src/build/lib/lumivo/modules"), QStringLiteral("/src/build/app")};
     // A portable copy in a folder whose name has spaces and Chinese: everything beside the program.
     QTest::newRow("portable copy") << QStringLiteral("/home/u/下载/Lumivo 5.5")
-                                   << QStringList{QStringLiteral("/home/u/下载/lib/lumivo"), QStringLiteral("/home/u/下载/Lumivo 5.5")};
+                                   << QStringList{QStringLiteral("/home/u/下载/lib/lumivo/modules"), QStringLiteral("/home/u/下载/Lumivo 5.5")};
 }
 
 void TestRuntimeModules::moduleFolders()
