@@ -8,7 +8,7 @@
 #include "RuntimeModules.h"
 #include "Timeouts.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QApplication>
 

@@ -9,7 +9,7 @@
 #include "SkinLabel.h"
 #include "TreeView.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QApplication>
 #include <QPixmap>

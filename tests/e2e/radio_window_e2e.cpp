@@ -22,7 +22,7 @@
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -4,7 +4,7 @@
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "ProcessSetup.h"
 #include "WebLinks.h"
 #include "WindowFixture.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 #include "Form1.h"
 #include "LumivoBuildValues.h"
 #include "MediaPlayer.h"

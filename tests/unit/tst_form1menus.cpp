@@ -9,7 +9,7 @@
 #include "WebLinks.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -4,7 +4,7 @@
 #include "WebLinks.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QCursor>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "RadioStationTable.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QAction>
 #include <QLabel>

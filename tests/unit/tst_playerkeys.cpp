@@ -10,7 +10,7 @@
 #include "TreeView.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QSignalSpy>
 #include <QTest>

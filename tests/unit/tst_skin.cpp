@@ -21,7 +21,7 @@
 #include "TreeView.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "WebTvChannelTable.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include <QAction>
 #include <QLabel>

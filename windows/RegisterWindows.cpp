@@ -1,4 +1,4 @@
-#include "Windows.h"
+#include "RegisterWindows.h"
 
 #include "Form1.h"
 #include "Form2.h"
