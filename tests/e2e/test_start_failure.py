@@ -48,7 +48,7 @@ def test():
         portable = os.path.join(sandbox.root, "便携 copy")
         os.makedirs(portable)
         shutil.copy2(BINARY, portable)
-        modules = glob.glob(os.path.join(os.path.dirname(BINARY), "..", "lib", "lumivo", "*.so"))
+        modules = glob.glob(os.path.join(os.path.dirname(BINARY), "..", "lib", "lumivo", "modules", "*.so"))
         check(len(modules) == 2, f"the build's modules: {modules}")
         for module in modules:
             shutil.copy2(module, portable)
