@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandedOverStream.h"
 #include "PlaybackStatus.h"
 
 #include <QObject>
@@ -38,6 +39,15 @@ public:
 
     // Replaces whatever plays with `url` and starts it.
     virtual void open(const QUrl& url) = 0;
+    // The same, for an address whose answer the resolver already holds open (see
+    // HandedOverStream): the engine reads `stream` instead of asking the server again. What it
+    // reports is the same as for open(url); `url` stays the stream's address (logs, reopening).
+    // An engine that cannot read a handed-over answer lets it go and opens `url` itself.
+    virtual void openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream)
+    {
+        Q_UNUSED(stream);
+        open(url);
+    }
     virtual void stop() = 0;
     virtual void setPaused(bool paused) = 0;
     virtual void setVolume(int volume) = 0;

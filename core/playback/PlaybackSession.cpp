@@ -110,6 +110,8 @@ void PlaybackSession::enter(State next)
         break;
     case State::Reopening:
         m_pictureShown = false;
+        // The answer handed over with the first open is spent: the engine asks the server anew,
+        // as for any reopened address.
         m_engine->open(m_currentStream);
         break;
     case State::Stopped:
@@ -163,6 +165,9 @@ void PlaybackSession::setURL(const QString& url)
     }
     if (!m_autoStart)
         return;
+    // What played is dropped now, not when the new address reaches the engine: until then the
+    // engine's reports (its playing, its drop, its frames) would pass for the new URL's.
+    m_engine->stop();
     m_queue.push_back({QUrl::fromUserInput(url.trimmed()), ++m_entries});
     startOpening();
 }
@@ -243,7 +248,7 @@ void PlaybackSession::resolverFinished(const PlaylistResolver::Outcome& outcome)
         return;
     switch (outcome.type) {
     case PlaylistResolver::Outcome::Type::Stream:
-        openInEngine({outcome.url, m_current.entry});
+        openInEngine({outcome.url, m_current.entry}, outcome.stream);
         return;
     case PlaylistResolver::Outcome::Type::Playlist: {
         // The playlist's streams go first, in order, before anything queued after the playlist;
@@ -268,12 +273,15 @@ void PlaybackSession::resolverFinished(const PlaylistResolver::Outcome& outcome)
     }
 }
 
-void PlaybackSession::openInEngine(const Candidate& candidate)
+void PlaybackSession::openInEngine(const Candidate& candidate, const HandedOverStream::Handle& stream)
 {
     m_current = candidate;
     m_currentStream = candidate.url;
     show(PlaybackStage::Connecting);
-    m_engine->open(candidate.url);
+    if (stream)
+        m_engine->openHandedOver(candidate.url, stream);
+    else
+        m_engine->open(candidate.url);
 }
 
 void PlaybackSession::engineConnected()
@@ -310,7 +318,7 @@ void PlaybackSession::enginePausedChanged(bool paused)
 
 void PlaybackSession::engineFrameRendered()
 {
-    if (!m_pictureShown && active()) {
+    if (!m_pictureShown && active() && m_currentStream.isValid()) {
         m_pictureShown = true;
         Q_EMIT firstFrame();
     }

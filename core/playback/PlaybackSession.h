@@ -107,7 +107,7 @@ private:
     void startOpening();
     void tryNext();
     void resolverFinished(const PlaylistResolver::Outcome& outcome);
-    void openInEngine(const Candidate& candidate);
+    void openInEngine(const Candidate& candidate, const HandedOverStream::Handle& stream = {});
     void fail(PlaybackFailure failure);
     void giveUp(PlaybackFailure fallback);
     void resetAttempts();

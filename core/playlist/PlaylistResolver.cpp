@@ -71,6 +71,27 @@ bool isStreamType(const QByteArray& contentType)
     return streams.contains(type);
 }
 
+// Whether the engine can play this answer from the bytes we read for it, or must open the
+// address itself:
+// - a declared length is a file: the engine seeks in it with ranged requests (an index at its end,
+//   the user's seeking), which a handed-over answer cannot serve; a live stream has none;
+// - live-streaming indexes (HLS, DASH) name their segments relative to their own address;
+// - a radio's now-playing titles come interleaved in the body only when asked for in the request
+//   (Icy-MetaData), which the engine does and parses itself: sound types keep its own request;
+// - a coded body would reach the engine still coded.
+bool handOverPossible(const HttpFetch& fetch)
+{
+    if (fetch.declaredLength() >= 0 || !httpwire::contentCoding(fetch.head()).isEmpty())
+        return false;
+    const QByteArray type = fetch.header("Content-Type").split(';').first().trimmed().toLower();
+    if (type.startsWith("audio/") || type == "application/ogg" || type.contains("mpegurl") || type == "application/dash+xml")
+        return false;
+    for (const auto& field : fetch.head().fields)
+        if (field.first.toLower().startsWith("icy-"))
+            return false;
+    return true;
+}
+
 bool isHttpScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
@@ -173,8 +194,19 @@ struct PlaylistResolver::State : QObject
             outcome.type = Outcome::Type::Stream;
             outcome.url = m_url;
             outcome.detail = QString::fromLatin1(m_fetch->header("Content-Type"));
+            outcome.stream = handOver();
             finish(outcome);
         }
+    }
+
+    // The answer in hand, given to the engine instead of being dropped and asked for again.
+    HandedOverStream::Handle handOver()
+    {
+        if (!m_limits.handOver || !handOverPossible(*m_fetch))
+            return {};
+        HttpFetch* fetch = std::exchange(m_fetch, nullptr);
+        disconnect(fetch, nullptr, this, nullptr);
+        return HandedOverStream::adopt(fetch, m_buffer, m_limits.handover);
     }
 
     void redirect(const QUrl& target)
@@ -316,11 +348,14 @@ struct PlaylistResolver::State : QObject
             fail(PlaybackFailure::NotAStream, QStringLiteral("an HTML page"));
             return;
         }
-        // Something else, most likely the stream itself: the engine opens the address on its own.
+        // Something else, most likely the stream itself: handed over with the bytes sniffed so far,
+        // or opened by the engine on its own.
         Outcome outcome;
         outcome.type = Outcome::Type::Stream;
         outcome.url = m_url;
         outcome.detail = type;
+        if (!index)
+            outcome.stream = handOver();
         finish(outcome);
     }
 
@@ -358,7 +393,14 @@ struct PlaylistResolver::State : QObject
     std::optional<Outcome> m_pending;
 };
 
-PlaylistResolver::PlaylistResolver(QObject* parent) : QObject(parent), m_pool(new HttpConnectionPool(this)) {}
+PlaylistResolver::PlaylistResolver(QObject* parent) : QObject(parent), m_pool(new HttpConnectionPool(this))
+{
+    m_aheadStreamExpiry.setSingleShot(true);
+    connect(&m_aheadStreamExpiry, &QTimer::timeout, this, [this] {
+        if (m_aheadOutcome && m_aheadOutcome->stream)
+            dropAhead();
+    });
+}
 
 namespace {
 
@@ -390,7 +432,10 @@ void PlaylistResolver::resolve(const QUrl& url)
     }
     m_state = new State(this, url);
     if (m_aheadOutcome && m_aheadOutcome->url == url) {
-        const bool fresh = m_aheadAge.isValid() && m_aheadAge.elapsed() < m_limits.aheadFreshMs;
+        // A stream's answer held ahead is good while its connection is: one the server has ended
+        // is asked for anew.
+        const bool fresh = m_aheadAge.isValid() && m_aheadAge.elapsed() < m_limits.aheadFreshMs
+                           && (!m_aheadOutcome->stream || m_aheadOutcome->stream->connected());
         const Outcome ahead = *m_aheadOutcome;
         dropAhead(); // used once: the same address again is fetched anew
         if (fresh) {
@@ -425,8 +470,9 @@ QUrl PlaylistResolver::prefetched() const
 
 void PlaylistResolver::dropAhead()
 {
-    m_aheadOutcome.reset();
+    m_aheadOutcome.reset(); // a stream's answer held ahead closes with it
     m_aheadAge.invalidate();
+    m_aheadStreamExpiry.stop();
     if (State* state = std::exchange(m_ahead, nullptr)) {
         state->stop();
         state->deleteLater();
@@ -461,6 +507,8 @@ void PlaylistResolver::stateFinished(State* state, const Outcome& outcome)
     if (outcome.type != Outcome::Type::Failed) {
         m_aheadOutcome = outcome;
         m_aheadAge.start();
+        if (outcome.stream)
+            m_aheadStreamExpiry.start(m_limits.aheadStreamFreshMs);
     }
 }
 

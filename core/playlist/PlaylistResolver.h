@@ -1,10 +1,12 @@
 #pragma once
 
+#include "HandedOverStream.h"
 #include "PlaybackStatus.h"
 #include "Timeouts.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -29,6 +31,10 @@ public:
         QList<QList<QUrl>> entries;
         PlaybackFailure failure = PlaybackFailure::None;
         QString detail;          // for logs and tests
+        // For Stream, when the engine can read the answer we already have: the open answer (its
+        // body not yet read), so the stream is requested once. Null when the engine must open
+        // the address itself (see PlaylistResolver.cpp, handOverPossible).
+        HandedOverStream::Handle stream;
     };
 
     struct Limits
@@ -37,6 +43,11 @@ public:
         int timeoutMs = timeouts::ms(timeouts::PlaylistResolve);
         int maxRedirects = 8;
         int aheadFreshMs = 60000; // how long an outcome fetched ahead stands in for a new fetch
+        // How long a stream fetched ahead is held open for the click. Short: a live stream held
+        // longer would start that much behind, and the server keeps a listener for us meanwhile.
+        int aheadStreamFreshMs = 5000;
+        bool handOver = true; // streams go to the engine as open answers
+        HandedOverStream::Limits handover;
     };
 
     explicit PlaylistResolver(QObject* parent = nullptr);
@@ -51,7 +62,9 @@ public:
 
     // Fetches `url` ahead of a resolve that may follow (the channel the user has selected). One
     // address at a time: another address, or an empty one, drops what was fetched ahead. Nothing
-    // is reported; only a later resolve of the same address uses it. Failures are not kept.
+    // is reported; only a later resolve of the same address uses it. Failures are not kept. A
+    // stream's open answer is kept for the click too, bounded: one address, the handover's
+    // buffer (the server then waits), aheadStreamFreshMs; it never plays by itself.
     void prefetch(const QUrl& url);
     QUrl prefetched() const; // the address fetched or being fetched ahead; empty when none
     bool prefetchReady() const { return m_aheadOutcome.has_value(); } // its outcome has come in
@@ -73,5 +86,6 @@ private:
     State* m_ahead = nullptr; // the fetch ahead, while under way
     std::optional<Outcome> m_aheadOutcome;
     QElapsedTimer m_aheadAge;
+    QTimer m_aheadStreamExpiry; // lets go of a stream's open answer fetched ahead
     HttpConnectionPool* m_pool = nullptr;
 };

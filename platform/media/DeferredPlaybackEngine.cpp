@@ -54,6 +54,14 @@ void DeferredPlaybackEngine::open(const QUrl& url)
         Q_EMIT wanted();
 }
 
+// Kept until the engine comes: the answer meanwhile fills its bounded buffer and then waits.
+void DeferredPlaybackEngine::openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream)
+{
+    forward([url, stream](PlaybackEngine& e) { e.openHandedOver(url, stream); });
+    if (!m_real)
+        Q_EMIT wanted();
+}
+
 void DeferredPlaybackEngine::stop() { forward([](PlaybackEngine& e) { e.stop(); }); }
 void DeferredPlaybackEngine::setPaused(bool paused) { forward([paused](PlaybackEngine& e) { e.setPaused(paused); }); }
 void DeferredPlaybackEngine::setVolume(int volume) { forward([volume](PlaybackEngine& e) { e.setVolume(volume); }); }
@@ -84,6 +92,7 @@ void DeferredPlaybackEngine::become(std::unique_ptr<PlaybackEngine> real)
     connect(e, &PlaybackEngine::openFailed, this, &PlaybackEngine::openFailed);
     connect(e, &PlaybackEngine::ended, this, &PlaybackEngine::ended);
     connect(e, &PlaybackEngine::positionChanged, this, &PlaybackEngine::positionChanged);
+    connect(e, &PlaybackEngine::titleChanged, this, &PlaybackEngine::titleChanged);
     if (auto* output = dynamic_cast<VideoOutput*>(e); output && m_frame) {
         static_cast<DeferredVideoFrame*>(m_frame.data())->fill(output->createVideoSurface(m_frame));
     }

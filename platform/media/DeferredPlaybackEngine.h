@@ -20,6 +20,7 @@ public:
     ~DeferredPlaybackEngine() override;
 
     void open(const QUrl& url) override;
+    void openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream) override;
     void stop() override;
     void setPaused(bool paused) override;
     void setVolume(int volume) override;

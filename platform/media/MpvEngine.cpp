@@ -2,6 +2,7 @@
 
 #include "GlVideoSurface.h"
 #include "MpvFailure.h"
+#include "MpvHandover.h"
 #include "MpvNames.h"
 #include "RenderPath.h"
 #include "SoftwareVideoSurface.h"
@@ -47,6 +48,7 @@ MpvEngine::MpvEngine(const Settings& settings, QObject* parent)
     connect(&m_logWait, &QTimer::timeout, this, &MpvEngine::logWaitOver);
 
     mpv_handle* h = m_core->handle();
+    mpvhandover::registerProtocol(h);
     mpv_observe_property(h, mpvnames::ObsPause, mpvnames::Pause, MPV_FORMAT_FLAG);
     mpv_observe_property(h, mpvnames::ObsPausedForCache, mpvnames::PausedForCache, MPV_FORMAT_FLAG);
     mpv_observe_property(h, mpvnames::ObsBufferingState, mpvnames::CacheBufferingState, MPV_FORMAT_INT64);
@@ -71,6 +73,7 @@ MpvEngine::~MpvEngine()
     // The core may outlive us inside a video surface: it must never call back into this object.
     mpv_set_wakeup_callback(m_core->handle(), nullptr, nullptr);
     mpv_command_string(m_core->handle(), mpvnames::Stop);
+    releaseHandover();
 }
 
 QWidget* MpvEngine::createVideoSurface(QWidget* parent)
@@ -105,6 +108,7 @@ void MpvEngine::enter(Stage next)
         m_watchdog.stop();
         m_logWait.stop();
         m_firstEntry = m_lastEntry = -1;
+        releaseHandover();
         break;
     case Stage::LookingUp:
         // Whatever plays now is over: none of its reports may pass for the new stream's.
@@ -134,16 +138,44 @@ void MpvEngine::enter(Stage next)
     }
 }
 
-void MpvEngine::open(const QUrl& url)
+void MpvEngine::beginAttempt(const QUrl& url, Form form)
 {
     abortLookup();
     ++m_generation;
+    releaseHandover(); // an earlier answer, if any, is over
     m_requested = url;
-    m_form = isMms(url) ? Form::MmsOverHttp : Form::Direct;
+    m_form = form;
     // One budget for the whole open, the mms rollover included; the first mms form gets half.
     m_openDeadline.setRemainingTime(m_settings.openTimeoutMs);
     const auto watchdog = std::chrono::milliseconds(m_settings.openTimeoutMs);
     m_watchdog.start(m_form == Form::MmsOverHttp ? timeouts::mmsFirstFormWatchdog(watchdog) : watchdog);
+}
+
+void MpvEngine::releaseHandover()
+{
+    mpvhandover::withdraw(std::exchange(m_handoverAddress, {}));
+    m_handover.reset(); // closes the connection; a reader still reading gets an error, never a freed object
+}
+
+// The answer is already connected: no name to look up, no connection to make. Everything after
+// the load is as for an address the core opens itself (watchdog, failure reasons, liveness).
+void MpvEngine::openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream)
+{
+    if (!stream) {
+        open(url);
+        return;
+    }
+    beginAttempt(url, Form::HandedOver);
+    m_handover = stream;
+    // Whatever plays now is over (as on LookingUp): none of its reports may pass for this one's.
+    m_firstEntry = m_lastEntry = -1;
+    enter(Stage::Opening);
+    loadForm();
+}
+
+void MpvEngine::open(const QUrl& url)
+{
+    beginAttempt(url, isMms(url) ? Form::MmsOverHttp : Form::Direct);
     // The core looks names up on its own thread and cannot give up on one that never answers: a
     // later load would wait behind it. Names are looked up here first, where an answer nobody
     // waits for any more costs nothing.
@@ -190,11 +222,18 @@ void MpvEngine::loadForm()
     m_log.clear();
     mpv_request_log_messages(m_core->handle(), mpvnames::LogVerbose);
 
-    const QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
-    // The transport the server refused is left to the demuxer's own choice (UDP, then TCP).
-    const QByteArray options = m_form == Form::RtspAnyTransport
-                                   ? QByteArray(mpvnames::RtspTransport) + '=' + mpvnames::RtspTransportAuto
-                                   : QByteArray();
+    QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
+    QByteArray options;
+    if (m_form == Form::RtspAnyTransport) {
+        // The transport the server refused is left to the demuxer's own choice (UDP, then TCP).
+        options = QByteArray(mpvnames::RtspTransport) + '=' + mpvnames::RtspTransportAuto;
+    } else if (m_form == Form::HandedOver) {
+        mpvhandover::withdraw(std::exchange(m_handoverAddress, {}));
+        m_handoverAddress = target = mpvhandover::offer(m_handover->buffer());
+        // The core takes a stream of ours for a local file and would read it without its cache;
+        // it is a network stream, so it gets the cache (and the readahead) an http address gets.
+        options = QByteArray(mpvnames::Cache) + "=yes";
+    }
     const char* args[] = {mpvnames::LoadFile, target.constData(), mpvnames::Replace,
                           options.isEmpty() ? nullptr : options.constData(), nullptr};
     mpv_node result{};
@@ -411,7 +450,10 @@ void MpvEngine::logWaitOver()
 {
     if (m_stage != Stage::Failing)
         return;
-    const MpvFailure reason = mpvFailure({m_endError, m_endOfFile, m_log, m_formClock.elapsed()});
+    MpvFailure reason = mpvFailure({m_endError, m_endOfFile, m_log, m_formClock.elapsed()});
+    // A handed-over answer that went quiet: the core only saw a failed read, we know why.
+    if (m_form == Form::HandedOver && m_handover && m_handover->buffer()->timedOut())
+        reason.failure = PlaybackFailure::TimedOut;
     const QString detail = QString::fromUtf8(mpv_error_string(m_endError)) + QStringLiteral("; ")
                            + m_log.join(QStringLiteral(" | "));
     // A definite answer from the server or the name service holds for every form of the address.

@@ -46,6 +46,7 @@ public:
     ~MpvEngine() override;
 
     void open(const QUrl& url) override;
+    void openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream) override;
     void stop() override;
     void setPaused(bool paused) override;
     void setVolume(int volume) override;
@@ -62,7 +63,7 @@ Q_SIGNALS:
 
 private:
     // Which form of the requested address is in flight.
-    enum class Form { Direct, RtspAnyTransport, MmsOverHttp, MmsOverTcp };
+    enum class Form { Direct, RtspAnyTransport, MmsOverHttp, MmsOverTcp, HandedOver };
 
     void enter(Stage next);
     void drainEvents();
@@ -74,6 +75,8 @@ private:
     void logWaitOver();
     void setFlag(const char* name, bool value);
     void abortLookup();
+    void beginAttempt(const QUrl& url, Form form);
+    void releaseHandover();
     void reportTitle(const char* raw);
     bool ours(qint64 entryId) const { return entryId >= m_firstEntry && entryId <= m_lastEntry; }
     bool inFlight() const { return m_stage != Stage::Idle; }
@@ -93,6 +96,10 @@ private:
     // The attempt in flight.
     QUrl m_requested;
     Form m_form = Form::Direct;
+    // The resolver's open answer for the address (Form::HandedOver) and the address the core
+    // reads it under; both let go when the attempt ends.
+    HandedOverStream::Handle m_handover;
+    QByteArray m_handoverAddress;
     QDeadlineTimer m_openDeadline;
     QElapsedTimer m_formClock;
     // Entries of the core's playlist that belong to the attempt: the one loaded, or those it

@@ -12,6 +12,8 @@ inline constexpr char VideoUnscaled[] = "video-unscaled";
 // Per-file option: RTSP transport; "lavf" lets the demuxer try UDP, then TCP.
 inline constexpr char RtspTransport[] = "rtsp-transport";
 inline constexpr char RtspTransportAuto[] = "lavf";
+// Per-file option: the core's cache, which it gives network streams by itself.
+inline constexpr char Cache[] = "cache";
 inline constexpr char PausedForCache[] = "paused-for-cache";
 inline constexpr char CacheBufferingState[] = "cache-buffering-state";
 inline constexpr char TimePos[] = "time-pos";

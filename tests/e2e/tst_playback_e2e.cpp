@@ -8,6 +8,7 @@
 #include "TestStream.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +38,93 @@ double litShare(const QImage& image)
     return double(lit) / double((img.height() / 4 + 1) * (img.width() / 4 + 1));
 }
 
+// A content server as real ones are: connections kept alive between answers, a live stream sent
+// without a length until it ends. Counts connections and requests, and when each came.
+class CountingServer : public QObject
+{
+public:
+    struct Hit
+    {
+        QByteArray path;
+        int connection = 0;
+        qint64 atMs = 0; // since clock was started
+    };
+
+    CountingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                const int id = ++connections;
+                auto* pending = new QByteArray;
+                connect(socket, &QObject::destroyed, this, [pending] { delete pending; });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, id, pending] {
+                    *pending += socket->readAll();
+                    for (qsizetype end; (end = pending->indexOf("\r\n\r\n")) >= 0;) {
+                        const QByteArray path = pending->left(end).split(' ').value(1);
+                        pending->remove(0, end + 4);
+                        hits.append({path, id, clock.isValid() ? clock.elapsed() : 0});
+                        answer(socket, path);
+                    }
+                });
+            }
+        });
+    }
+
+    void route(const QByteArray& path, const QByteArray& body, const QByteArray& type, bool live)
+    {
+        m_routes[path] = {body, type, live};
+    }
+    QString url(const QByteArray& path) const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path); }
+    int count(const QByteArray& path) const
+    {
+        return int(std::count_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.path == path; }));
+    }
+    qint64 lastAt(const QByteArray& path) const
+    {
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            if (it->path == path)
+                return it->atMs;
+        return -1;
+    }
+
+    QList<Hit> hits;
+    int connections = 0;
+    QElapsedTimer clock;
+
+private:
+    struct Route
+    {
+        QByteArray body, type;
+        bool live = false;
+    };
+    void answer(QTcpSocket* socket, const QByteArray& path)
+    {
+        if (!m_routes.contains(path)) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            return;
+        }
+        const Route& r = m_routes[path];
+        if (r.live) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + r.type + "\r\nConnection: close\r\n\r\n" + r.body);
+            socket->disconnectFromHost(); // after the bytes are out
+            return;
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + r.type + "\r\nContent-Length: "
+                      + QByteArray::number(r.body.size()) + "\r\n\r\n" + r.body);
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Route> m_routes;
+};
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
+}
+
 } // namespace
 
 class TestPlaybackE2E : public QObject
@@ -57,6 +145,7 @@ private Q_SLOTS:
     void endIsToldByWhatTheEngineReports();
     void definiteAnswersEndTheOpenAtOnce_data();
     void definiteAnswersEndTheOpenAtOnce();
+    void streamIsFetchedOnce();
 
 private:
     MediaPlayer* makePlayer(int openTimeoutMs = 15000);
@@ -386,6 +475,46 @@ void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce()
     qInfo("%s: \"%s\" after %lld ms", qPrintable(kind), qPrintable(m_player->statusText()), clock.elapsed());
     QCOMPARE(int(m_player->lastFailure()), failure);
     QCOMPARE(m_attempts.size(), attempts);
+}
+
+// A stream is asked for once per play: the answer the resolver looked at is the one the engine
+// plays. Playlists from the content server go over the one connection kept alive.
+void TestPlaybackE2E::streamIsFetchedOnce()
+{
+    CountingServer content;
+    CountingServer streams;
+    content.route("/direct.ts", m_stream, "video/mp2t", true);
+    content.route("/tv/one.asx", asxFor({streams.url("/one.ts")}), "video/x-ms-asf", false);
+    content.route("/tv/two.asx", asxFor({streams.url("/two.ts")}), "video/x-ms-asf", false);
+    streams.route("/one.ts", m_stream, "video/mp2t", true);
+    streams.route("/two.ts", m_stream, "video/mp2t", true);
+    makePlayer();
+    QVERIFY(QTest::qWaitForWindowExposed(m_player));
+    QSignalSpy frames(m_player, &MediaPlayer::firstFrame);
+
+    content.clock.start();
+    m_player->setURL(content.url("/direct.ts"));
+    QVERIFY(frames.wait(20000));
+    qInfo("direct channel: %d request(s) for the stream, the one played %lld ms after the click; load %s",
+          content.count("/direct.ts"), content.lastAt("/direct.ts"), loadAverage().constData());
+    QCOMPARE(content.count("/direct.ts"), 1);
+
+    for (const QByteArray& channel : {QByteArray("one"), QByteArray("two")}) {
+        const int connectionsBefore = content.connections;
+        const QByteArray stream = "/" + channel + ".ts";
+        frames.clear();
+        streams.clock.start();
+        m_player->setURL(content.url("/tv/" + channel + ".asx"));
+        QVERIFY(frames.wait(20000));
+        qInfo("channel %s: %d request(s) for the stream, the one played %lld ms after the click; "
+              "%d new connection(s) to the content server; load %s",
+              channel.constData(), streams.count(stream), streams.lastAt(stream),
+              content.connections - connectionsBefore, loadAverage().constData());
+        QCOMPARE(streams.count(stream), 1);
+        if (channel == "two")
+            QCOMPARE(content.connections, connectionsBefore); // the playlist came over the kept connection
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 10000);
 }
 
 QTEST_MAIN(TestPlaybackE2E)

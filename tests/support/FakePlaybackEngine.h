@@ -25,6 +25,11 @@ public:
             });
         }
     }
+    void openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream) override
+    {
+        handedOver.push_back(stream);
+        open(url);
+    }
     void stop() override { ++stops; }
     void setPaused(bool p) override { paused = p; }
     void setVolume(int v) override { volume = v; }
@@ -34,7 +39,8 @@ public:
 
     // Set: every open fails so, as a dead server's would.
     std::optional<PlaybackFailure> failEveryOpen;
-    QList<QUrl> opened;
+    QList<QUrl> opened; // every open, handed over or not
+    QList<HandedOverStream::Handle> handedOver;
     int stops = 0;
     bool paused = false;
     int volume = -1;

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void reconnectCountsAndTiming();
     void stoppedOrReplacedStreamIsNeverReopened();
     void replacedUrlNeverWins();
+    void answerIsHandedOverAndEarlierStreamSaysNothing();
     void failureTexts_data();
     void failureTexts();
     void entriesPlayInSequence_data();
@@ -325,6 +326,49 @@ void TestPlaybackSession::replacedUrlNeverWins()
     settle();
     QCOMPARE(m_engine->opened, QList<QUrl>{QUrl("rtsp://s.invalid/new")});
     QCOMPARE(m_session->URL(), m_server->url("/new.asx"));
+}
+
+// The resolver's open answer goes to the engine with the address; a reopen asks anew. While a
+// new URL is being looked at, what the engine still plays is stopped and nothing it says counts.
+void TestPlaybackSession::answerIsHandedOverAndEarlierStreamSaysNothing()
+{
+    LocalHttpServer::Response live = LocalHttpServer::Response::generated(qint64(1) << 30, "video/mp2t");
+    live.framing = LocalHttpServer::Response::Framing::CloseDelimited;
+    m_server->route("/live.ts", live);
+    LocalHttpServer::Response slow = LocalHttpServer::Response::data(asx({"rtsp://s.invalid/next"}), "video/x-ms-asf");
+    slow.pieceSize = 8;
+    slow.pieceDelayMs = 20;
+    m_server->route("/slow.asx", slow);
+    makeSession();
+
+    m_session->setURL(m_server->url("/live.ts"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 1, 5000);
+    QCOMPARE(m_engine->handedOver.size(), 1);
+    QVERIFY(m_engine->handedOver.first());
+    QCOMPARE(m_engine->handedOver.first()->url(), QUrl(m_server->url("/live.ts")));
+    QCOMPARE(m_server->requestCount("/live.ts"), 1);
+    Q_EMIT m_engine->playing();
+    QCOMPARE(m_session->state(), PlaybackSession::State::Playing);
+
+    // A drop is reopened by the engine on its own request: the first answer is spent.
+    Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
+    m_clock.advance(1000);
+    QCOMPARE(m_engine->opened.size(), 2);
+    QCOMPARE(m_engine->handedOver.size(), 1);
+    Q_EMIT m_engine->playing();
+
+    // The engine is stopped at once (after which it reports nothing of that stream), not when
+    // the playlist has been read.
+    const int stops = m_engine->stops;
+    m_session->setURL(m_server->url("/slow.asx"));
+    QCOMPARE(m_engine->stops, stops + 1);
+    QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
+    // A picture already on its way before the stop is not the new URL's first.
+    QSignalSpy firstFrames(m_session, &PlaybackSession::firstFrame);
+    Q_EMIT m_engine->frameRendered();
+    QCOMPARE(firstFrames.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 3, 5000);
+    QCOMPARE(m_engine->opened.last(), QUrl("rtsp://s.invalid/next"));
 }
 
 void TestPlaybackSession::failureTexts_data()

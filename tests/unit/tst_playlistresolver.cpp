@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 using Outcome = PlaylistResolver::Outcome;
 using Response = LocalHttpServer::Response;
@@ -21,6 +22,7 @@ using Response = LocalHttpServer::Response;
 Q_DECLARE_METATYPE(PlaylistResolver::Outcome::Type)
 Q_DECLARE_METATYPE(PlaybackFailure)
 Q_DECLARE_METATYPE(LocalHttpServer::Response::Framing)
+Q_DECLARE_METATYPE(LocalHttpServer::Response)
 
 namespace {
 
@@ -157,6 +159,9 @@ private Q_SLOTS:
     void outcomes_data();
     void outcomes();
     void liveStreamIsLeftToTheEngine();
+    void streamsAreHandedOver_data();
+    void streamsAreHandedOver();
+    void streamFetchedAheadIsHandedOverOnce();
     void oversizedPlaylistIsNotReadToTheEnd_data();
     void oversizedPlaylistIsNotReadToTheEnd();
     void boundedInTime_data();
@@ -382,6 +387,118 @@ void TestPlaylistResolver::liveStreamIsLeftToTheEngine()
     resolver.resolve(QUrl(m_server.url("/quiet.ts")));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 2, waitMs);
     QCOMPARE(recorder.outcomes.last().type, Outcome::Type::Stream);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+}
+
+namespace {
+
+// Reads `size` bytes of a handed-over answer on a thread of its own, as the engine does, while
+// the test's event loop moves the answer into the buffer.
+QByteArray readOnAnotherThread(const std::shared_ptr<StreamBuffer>& buffer, qsizetype size)
+{
+    QByteArray got;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        char chunk[4096];
+        while (got.size() < size) {
+            const qint64 n = buffer->read(chunk, std::min<qint64>(sizeof chunk, size - got.size()));
+            if (n <= 0)
+                break;
+            got.append(chunk, n);
+        }
+        done = true;
+    });
+    // Ends by itself: a read that gets nothing gives up after the buffer's read timeout.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    reader.join();
+    return got;
+}
+
+} // namespace
+
+// A stream the engine can read from our answer gets it, first bytes and all, so it is asked for
+// once; what the engine must open itself is let go as before.
+void TestPlaylistResolver::streamsAreHandedOver_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<Response>("response");
+    QTest::addColumn<bool>("handedOver");
+    const auto live = [](const QByteArray& type) {
+        return framed(Response::generated(qint64(1) << 30, type), Response::Framing::CloseDelimited);
+    };
+    Response icy = live("video/mp2t");
+    icy.headers.append(qMakePair(QByteArray("icy-name"), QByteArray("Radio")));
+    Response index = framed(Response::data("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n",
+                                           "application/vnd.apple.mpegurl"), Response::Framing::CloseDelimited);
+    QTest::newRow("live TS, no length") << QByteArray("/h-live.ts") << live("video/mp2t") << true;
+    QTest::newRow("live, chunked") << QByteArray("/h-chunked.ts")
+                                   << framed(Response::generated(qint64(1) << 30, "video/x-flv"), Response::Framing::Chunked) << true;
+    QTest::newRow("untyped: told by its bytes, sniffed bytes kept") << QByteArray("/h-untyped") << live("application/octet-stream") << true;
+    QTest::newRow("a file of declared length: the engine seeks in it") << QByteArray("/h-file.ts")
+                                                                       << Response::generated(1 << 20, "video/mp2t") << false;
+    QTest::newRow("sound: the engine asks for its titles") << QByteArray("/h-radio") << live("audio/mpeg") << false;
+    QTest::newRow("ICY server, any type") << QByteArray("/h-icy") << icy << false;
+    QTest::newRow("live index: relative segments") << QByteArray("/h-index.m3u8") << index << false;
+}
+
+void TestPlaylistResolver::streamsAreHandedOver()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(Response, response);
+    QFETCH(bool, handedOver);
+    m_server.route(path, response);
+    m_server.route("/h-hop" + path, Response::redirect(path));
+    PlaylistResolver resolver;
+    Outcome outcome = resolveOnce(resolver, QUrl(m_server.url("/h-hop" + path)));
+    QCOMPARE(outcome.type, Outcome::Type::Stream);
+    QCOMPARE(outcome.url, QUrl(m_server.url("/h-hop" + path))); // the address asked for
+    QCOMPARE(bool(outcome.stream), handedOver);
+    if (handedOver) {
+        QCOMPARE(outcome.stream->url(), QUrl(m_server.url(path))); // where the answer came from
+        const qsizetype size = 600 * 1024; // more than the buffer holds: the answer waited in between
+        QVERIFY(readOnAnotherThread(outcome.stream->buffer(), size) == LocalHttpServer::generatedBytes(0, size));
+        QCOMPARE(m_server.requestCount(path), 1);
+        QVERIFY(m_server.openConnections() > 0);
+    }
+    // Dropping the handle (or never having one) closes the connection.
+    outcome.stream.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+}
+
+// A stream selected before the click keeps its answer open for it, bounded in time; the click
+// then asks nobody.
+void TestPlaylistResolver::streamFetchedAheadIsHandedOverOnce()
+{
+    m_server.route("/ahead.ts", framed(Response::generated(qint64(1) << 30, "video/mp2t"), Response::Framing::CloseDelimited));
+    const QUrl url(m_server.url("/ahead.ts"));
+    PlaylistResolver resolver;
+    resolver.prefetch(url);
+    QTRY_VERIFY_WITH_TIMEOUT(resolver.prefetchReady(), waitMs);
+    // Held, not played nor read beyond the buffer: the server waits.
+    Outcome outcome = resolveOnce(resolver, url);
+    QVERIFY(outcome.stream);
+    QCOMPARE(m_server.requestCount("/ahead.ts"), 1);
+    QVERIFY(readOnAnotherThread(outcome.stream->buffer(), 4096) == LocalHttpServer::generatedBytes(0, 4096));
+    outcome.stream.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+
+    // Not clicked in time: the answer is let go, and the click asks again.
+    PlaylistResolver::Limits limits;
+    limits.aheadStreamFreshMs = 50;
+    resolver.setLimits(limits);
+    resolver.prefetch(url);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/ahead.ts") == 2 && resolver.prefetched().isEmpty(), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+    QVERIFY(resolveOnce(resolver, url).stream);
+    QCOMPARE(m_server.requestCount("/ahead.ts"), 3);
+
+    // The selection moves: the held answer closes.
+    limits.aheadStreamFreshMs = 60000;
+    resolver.setLimits(limits);
+    resolver.prefetch(url);
+    QTRY_VERIFY_WITH_TIMEOUT(resolver.prefetchReady(), waitMs);
+    resolver.prefetch(QUrl());
     QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
 }
 
