@@ -33,7 +33,10 @@ PlaybackSession::PlaybackSession(std::unique_ptr<PlaybackEngine> engine, Session
     connect(e, &PlaybackEngine::frameRendered, this, &PlaybackSession::engineFrameRendered);
     connect(e, &PlaybackEngine::openFailed, this, &PlaybackSession::engineOpenFailed);
     connect(e, &PlaybackEngine::ended, this, &PlaybackSession::engineEnded);
-    connect(e, &PlaybackEngine::titleChanged, this, &PlaybackSession::setStreamTitle);
+    connect(e, &PlaybackEngine::titleChanged, this, [this](const QString& title) {
+        if (engineSpeaksForUs())
+            setStreamTitle(title);
+    });
 
     m_openBudget = m_clock.alarm([this] { openBudgetSpent(); });
     m_reopenDelay = m_clock.alarm([this] {
@@ -165,9 +168,6 @@ void PlaybackSession::setURL(const QString& url)
     }
     if (!m_autoStart)
         return;
-    // What played is dropped now, not when the new address reaches the engine: until then the
-    // engine's reports (its playing, its drop, its frames) would pass for the new URL's.
-    m_engine->stop();
     m_queue.push_back({QUrl::fromUserInput(url.trimmed()), ++m_entries});
     startOpening();
 }
@@ -286,12 +286,16 @@ void PlaybackSession::openInEngine(const Candidate& candidate, const HandedOverS
 
 void PlaybackSession::engineConnected()
 {
+    if (!engineSpeaksForUs())
+        return;
     if (m_state == State::Opening || m_state == State::Reopening)
         show(PlaybackStage::Buffering, 0);
 }
 
 void PlaybackSession::engineBuffering(int percent)
 {
+    if (!engineSpeaksForUs())
+        return;
     // A paused stream keeps saying so while the engine fills its cache.
     if (m_state == State::Opening || m_state == State::Reopening
         || (m_state == State::Playing && m_stage != PlaybackStage::Paused))
@@ -300,6 +304,8 @@ void PlaybackSession::engineBuffering(int percent)
 
 void PlaybackSession::enginePlaying()
 {
+    if (!engineSpeaksForUs())
+        return;
     if (m_state == State::Opening || m_state == State::Reopening)
         enter(State::Playing);
     else if (m_state == State::Playing) // after a stall
@@ -318,7 +324,7 @@ void PlaybackSession::enginePausedChanged(bool paused)
 
 void PlaybackSession::engineFrameRendered()
 {
-    if (!m_pictureShown && active() && m_currentStream.isValid()) {
+    if (!m_pictureShown && active() && engineSpeaksForUs()) {
         m_pictureShown = true;
         Q_EMIT firstFrame();
     }
@@ -326,6 +332,8 @@ void PlaybackSession::engineFrameRendered()
 
 void PlaybackSession::engineOpenFailed(PlaybackFailure failure, const QString& detail)
 {
+    if (!engineSpeaksForUs())
+        return;
     qCDebug(lcSession) << "open failed:" << m_currentStream << int(failure) << detail;
     if (m_state == State::Reopening) {
         // The stream was playing: that it dropped is the news, whatever the reopen met.
@@ -354,6 +362,8 @@ bool PlaybackSession::nextEntryQueued()
 
 void PlaybackSession::engineEnded(PlaybackFailure failure)
 {
+    if (!engineSpeaksForUs())
+        return;
     if (m_state != State::Playing)
         return;
     if (failure == PlaybackFailure::None) {

@@ -113,6 +113,10 @@ private:
     void resetAttempts();
     bool nextEntryQueued();
 
+    // While a new URL is looked at (its playlist fetched), the engine still plays the stream
+    // before it; only once the engine has been given an address of this URL do its reports
+    // count. Until then its playing, its pictures or its drop would pass for the new URL's.
+    bool engineSpeaksForUs() const { return m_currentStream.isValid(); }
     void engineConnected();
     void engineBuffering(int percent);
     void enginePlaying();

@@ -40,7 +40,7 @@ private Q_SLOTS:
     void reconnectCountsAndTiming();
     void stoppedOrReplacedStreamIsNeverReopened();
     void replacedUrlNeverWins();
-    void answerIsHandedOverAndEarlierStreamSaysNothing();
+    void answerIsHandedOverAndEarlierStreamSpeaksNotForTheNew();
     void failureTexts_data();
     void failureTexts();
     void entriesPlayInSequence_data();
@@ -329,8 +329,8 @@ void TestPlaybackSession::replacedUrlNeverWins()
 }
 
 // The resolver's open answer goes to the engine with the address; a reopen asks anew. While a
-// new URL is being looked at, what the engine still plays is stopped and nothing it says counts.
-void TestPlaybackSession::answerIsHandedOverAndEarlierStreamSaysNothing()
+// new URL is being looked at, nothing the engine says of what it still plays counts.
+void TestPlaybackSession::answerIsHandedOverAndEarlierStreamSpeaksNotForTheNew()
 {
     LocalHttpServer::Response live = LocalHttpServer::Response::generated(qint64(1) << 30, "video/mp2t");
     live.framing = LocalHttpServer::Response::Framing::CloseDelimited;
@@ -357,16 +357,19 @@ void TestPlaybackSession::answerIsHandedOverAndEarlierStreamSaysNothing()
     QCOMPARE(m_engine->handedOver.size(), 1);
     Q_EMIT m_engine->playing();
 
-    // The engine is stopped at once (after which it reports nothing of that stream), not when
-    // the playlist has been read.
-    const int stops = m_engine->stops;
-    m_session->setURL(m_server->url("/slow.asx"));
-    QCOMPARE(m_engine->stops, stops + 1);
-    QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
-    // A picture already on its way before the stop is not the new URL's first.
+    // What the engine says of the stream still playing while the new URL's playlist is read is
+    // not the new URL's: not its playing, not its first picture, not its drop.
     QSignalSpy firstFrames(m_session, &PlaybackSession::firstFrame);
+    m_session->setURL(m_server->url("/slow.asx"));
+    Q_EMIT m_engine->buffering(50);
+    Q_EMIT m_engine->playing();
     Q_EMIT m_engine->frameRendered();
+    Q_EMIT m_engine->titleChanged(QStringLiteral("old song"));
+    Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
+    QCOMPARE(m_session->state(), PlaybackSession::State::Opening);
+    QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
     QCOMPARE(firstFrames.size(), 0);
+    QVERIFY(m_session->streamTitle().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_engine->opened.size(), 3, 5000);
     QCOMPARE(m_engine->opened.last(), QUrl("rtsp://s.invalid/next"));
 }
