@@ -159,6 +159,10 @@ void MpvEngine::releaseHandover()
 
 // The answer is already connected: no name to look up, no connection to make. Everything after
 // the load is as for an address the core opens itself (watchdog, failure reasons, liveness).
+// Liveness in particular: the core cannot seek in a handed-over answer, and it is only handed
+// over when it has no length, which the core could not seek in over http either, so its end
+// reads as a drop and is reopened, as it would be on the core's own request. The reopen is the
+// session's, with a fresh request by the core.
 void MpvEngine::openHandedOver(const QUrl& url, const HandedOverStream::Handle& stream)
 {
     if (!stream) {
