@@ -3,6 +3,7 @@
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
+#include "MpvHandover.h"
 #include "PlaybackEngineFactory.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
@@ -56,6 +57,8 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 const int id = ++connections;
+                ++m_open;
+                connect(socket, &QObject::destroyed, this, [this] { --m_open; });
                 auto* pending = new QByteArray;
                 connect(socket, &QObject::destroyed, this, [pending] { delete pending; });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -89,6 +92,8 @@ public:
         return -1;
     }
 
+    int openConnections() const { return m_open; }
+
     QList<Hit> hits;
     int connections = 0;
     QElapsedTimer clock;
@@ -117,6 +122,7 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;
+    int m_open = 0;
 };
 
 QByteArray loadAverage()
@@ -515,6 +521,12 @@ void TestPlaybackE2E::streamIsFetchedOnce()
             QCOMPARE(content.connections, connectionsBefore); // the playlist came over the kept connection
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 10000);
+
+    // The player goes while the engine reads: the connection closes and no offer stays behind.
+    delete m_player;
+    m_player = nullptr;
+    QCOMPARE(mpvhandover::pendingOffers(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(streams.openConnections() == 0, 10000);
 }
 
 QTEST_MAIN(TestPlaybackE2E)
