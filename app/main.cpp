@@ -35,14 +35,14 @@ int main(int argc, char** argv)
     processsetup::afterApplication();
     quitsignals::listen(&app);
 
-    DesktopHostServices desktop;
+    PreviousInstance previousInstance;
+    DesktopHostServices desktop(previousInstance);
     HostServices::install(&desktop);
     DesktopNotifyArea notifyArea;
     NotifyArea::install(&notifyArea);
-    PreviousInstance::decide();
     registerWindows();
-    WindowRegistry::instance().setOnLastUnload([] {
-        PreviousInstance::release();
+    WindowRegistry::instance().setOnLastUnload([&previousInstance] {
+        previousInstance.release();
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     int rc = desktop.exitCode();
     if (!desktop.programEnding())
         rc = QApplication::exec();
-    PreviousInstance::release();
+    previousInstance.release();
 
     // Teardown may wait on the network or the playback engine (a name lookup that never answers
     // holds the engine's thread): the user asked to end, so it gets a bounded time.
