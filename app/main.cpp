@@ -6,6 +6,7 @@
 #include "ProcessSetup.h"
 #include "QuitSignals.h"
 #include "RuntimeModules.h"
+#include "Services.h"
 #include "Timeouts.h"
 #include "WindowRegistry.h"
 #include "RegisterWindows.h"
@@ -40,10 +41,10 @@ int main(int argc, char** argv)
 
     PreviousInstance previousInstance;
     DesktopHostServices desktop(previousInstance);
-    HostServices::install(&desktop);
     DesktopNotifyArea notifyArea;
-    NotifyArea::install(&notifyArea);
+    Services services{desktop, notifyArea, {}, {}};
     registerWindows();
+    WindowRegistry::instance().setServices(&services);
     WindowRegistry::instance().setOnLastUnload([&previousInstance] {
         previousInstance.release();
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -67,7 +68,6 @@ int main(int argc, char** argv)
     }).detach();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NotifyArea::install(nullptr);
-    HostServices::install(nullptr);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

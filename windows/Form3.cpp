@@ -6,6 +6,7 @@
 #include "LumivoBuildValues.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
+#include "Services.h"
 #include "SiteHelpMenu.h"
 #include "WebPages.h"
 #include "WebTvChannelTable.h"
@@ -86,8 +87,8 @@ Form3::Form3(QWidget* parent) : Form(parent)
     skinstyle::lightText(Label2);
     Label2->adjustSize();
 
-    WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {1740, 0, 8655, 7215}, Unit::Twips);
-    WebBrowser2 = place(new BrowserControl(client), "WebBrowser2", {-165, -240, 1935, 7455}, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), client), "WebBrowser1", {1740, 0, 8655, 7215}, Unit::Twips);
+    WebBrowser2 = place(new BrowserControl(services(), client), "WebBrowser2", {-165, -240, 1935, 7455}, Unit::Twips);
 
     webpages::centreOnScreen(this);
 }

@@ -5,6 +5,7 @@
 #include "BrowserControl.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
+#include "Services.h"
 #include "SiteHelpMenu.h"
 #include "WebPages.h"
 
@@ -51,7 +52,7 @@ Form4::Form4(QWidget* parent) : Form(parent)
 
     // Offset and far larger than the window: the page's margins and the pane's scroll bars stay
     // out of sight.
-    WebBrowser1 = place(new BrowserControl(clientArea()), "WebBrowser1", {-435, -1440, 15255, 99980}, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), clientArea()), "WebBrowser1", {-435, -1440, 15255, 99980}, Unit::Twips);
 
     webpages::centreOnScreen(this);
 }

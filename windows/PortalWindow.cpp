@@ -3,6 +3,7 @@
 #include "SkinStyle.h"
 
 #include "BrowserControl.h"
+#include "Services.h"
 #include "SiteHelpMenu.h"
 #include "WebPages.h"
 
@@ -23,8 +24,8 @@ PortalWindow::PortalWindow(const PortalDescriptor& descriptor, QWidget* parent)
     setClientSize(descriptor.clientSize);
 
     // Bottom of the stacking order first: the ad panel covers the content pane where they overlap.
-    WebBrowser1 = place(new BrowserControl(clientArea()), "WebBrowser1", descriptor.contentTwips, Unit::Twips);
-    WebBrowser2 = place(new BrowserControl(clientArea()), "WebBrowser2", descriptor.adTwips, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), clientArea()), "WebBrowser1", descriptor.contentTwips, Unit::Twips);
+    WebBrowser2 = place(new BrowserControl(services(), clientArea()), "WebBrowser2", descriptor.adTwips, Unit::Twips);
 
     if (descriptor.centred)
         webpages::centreOnScreen(this);

@@ -5,6 +5,8 @@
 #include "ProcessSetup.h"
 #include "PropertyBag.h"
 #include "RecordingHost.h"
+#include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "RecordingWebPage.h"
 #include "media/RenderPath.h"
 
@@ -281,8 +283,10 @@ void TestPlatform::browserRoutesSchemes()
     QFETCH(QString, url);
     QFETCH(bool, toPage);
     RecordingHost host;
+    RecordingNotifyArea tray;
     RecordingPages pages;
-    BrowserControl browser;
+    const Services services{host, tray, pages.factory(), {}};
+    BrowserControl browser(services, nullptr);
     browser.Navigate(url);
     QCOMPARE(pages.allLoads.size(), toPage ? 1 : 0);
     QCOMPARE(host.opened.size(), toPage ? 0 : 1);
@@ -294,7 +298,7 @@ void TestPlatform::linkThatCannotOpenIsReported()
 {
     RecordingHost host;
     host.openSucceeds = false;
-    openLink(QStringLiteral("http://www.example.invalid/"));
+    openLink(host, QStringLiteral("http://www.example.invalid/"));
     QCOMPARE(host.opened.size(), 1);
     QCOMPARE(host.boxes.size(), 1);
     QVERIFY(host.boxes[0].text.contains(QStringLiteral("http://www.example.invalid/")));
