@@ -6,11 +6,11 @@
 
 #include <QString>
 
-struct Services;
-
 #include <functional>
 #include <map>
 #include <typeindex>
+
+struct Services;
 
 // Owns the life cycle of the program's windows. The process ends when the last loaded window is
 // unloaded; a hidden window that is still loaded keeps it running.
