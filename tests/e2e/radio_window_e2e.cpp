@@ -17,10 +17,10 @@
 #include "MediaPlayer.h"
 #include "MprisPlayer.h"
 #include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "WindowRegistry.h"
 #include "RegisterWindows.h"
 
@@ -55,12 +55,13 @@ int main(int argc, char** argv)
 
     RecordingHost host;
     RecordingNotifyArea tray;
-    setPlaybackEngineFactory([] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    });
+    Services services{host, tray, {}, [] {
+                          MpvEngine::Settings settings;
+                          settings.core.audioOutput = "null";
+                          return std::make_unique<MpvEngine>(settings);
+                      }};
     registerWindows();
+    WindowRegistry::instance().setServices(&services);
 
     auto* form = qobject_cast<Form5*>(WindowRegistry::instance().show(QStringLiteral("Form5")));
     if (!form) {
@@ -146,5 +147,6 @@ int main(int argc, char** argv)
     const int rc = QApplication::exec();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

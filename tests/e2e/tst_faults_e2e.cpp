@@ -6,7 +6,6 @@
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 #include "PlaybackSession.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
@@ -183,14 +182,14 @@ void TestFaultsE2E::init()
     m_host = new RecordingHost;
     m_server = new LocalHttpServer;
     m_server->route("/stream.ts", LocalHttpServer::Response::data(m_stream, "video/mp2t"));
-    setPlaybackEngineFactory([] {
+    const PlaybackEngineFactory engines = [] {
         MpvEngine::Settings settings;
         settings.core.audioOutput = "null";
         return std::make_unique<MpvEngine>(settings);
-    });
+    };
     MediaPlayer::Settings s;
     s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
+    m_player = new MediaPlayer(s, nullptr, engines, m_host);
     m_player->resize(320, 240);
     m_player->show();
     m_outage = Outage::None;
@@ -200,7 +199,6 @@ void TestFaultsE2E::cleanup()
 {
     delete m_player;
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     m_hostile.reset();
     delete m_server;
     QVERIFY(m_host->boxes.isEmpty());

@@ -4,7 +4,6 @@
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
 #include "MpvHandover.h"
-#include "PlaybackEngineFactory.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
 
@@ -182,7 +181,6 @@ void TestPlaybackE2E::cleanup()
 {
     delete m_player;
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     delete m_server;
     QVERIFY(m_host->boxes.isEmpty());
     delete m_host;
@@ -190,19 +188,19 @@ void TestPlaybackE2E::cleanup()
 
 MediaPlayer* TestPlaybackE2E::makePlayer(int openTimeoutMs)
 {
-    setPlaybackEngineFactory([this, openTimeoutMs] {
+    const PlaybackEngineFactory engines = [this, openTimeoutMs] {
         MpvEngine::Settings settings;
         settings.core.audioOutput = "null";
         settings.openTimeoutMs = openTimeoutMs;
         auto engine = std::make_unique<MpvEngine>(settings);
         connect(engine.get(), &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
         return engine;
-    });
+    };
     MediaPlayer::Settings s;
     s.volume = 12;
     s.stretchToFit = true;
     s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
+    m_player = new MediaPlayer(s, nullptr, engines, m_host);
     m_player->resize(576, 469);
     m_player->show();
     return m_player;

@@ -6,7 +6,6 @@
 // skipped only when a server's package is not installed.
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 #include "RecordingHost.h"
 
 #include <QElapsedTimer>
@@ -78,14 +77,14 @@ void TestRealServersE2E::cleanupTestCase()
 void TestRealServersE2E::init()
 {
     m_host = new RecordingHost;
-    setPlaybackEngineFactory([] {
+    const PlaybackEngineFactory engines = [] {
         MpvEngine::Settings settings;
         settings.core.audioOutput = "null";
         return std::make_unique<MpvEngine>(settings);
-    });
+    };
     MediaPlayer::Settings s;
     s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
+    m_player = new MediaPlayer(s, nullptr, engines, m_host);
     m_player->resize(320, 240);
     m_player->show();
 }
@@ -94,7 +93,6 @@ void TestRealServersE2E::cleanup()
 {
     delete m_player;
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     QVERIFY(m_host->boxes.isEmpty());
     delete m_host;
 }
