@@ -143,6 +143,7 @@ void TestRuntimeModules::reportsOfTheEngineAreTheStandInsOwn()
     QSignalSpy failed(&deferred, &PlaybackEngine::openFailed);
     QSignalSpy ended(&deferred, &PlaybackEngine::ended);
     QSignalSpy position(&deferred, &PlaybackEngine::positionChanged);
+    QSignalSpy titles(&deferred, &PlaybackEngine::titleChanged);
     Q_EMIT engine->connected();
     Q_EMIT engine->buffering(40);
     Q_EMIT engine->playing();
@@ -151,6 +152,7 @@ void TestRuntimeModules::reportsOfTheEngineAreTheStandInsOwn()
     Q_EMIT engine->openFailed(PlaybackFailure::NotFound, QStringLiteral("404"));
     Q_EMIT engine->ended(PlaybackFailure::Interrupted);
     Q_EMIT engine->positionChanged(3.5, 0);
+    Q_EMIT engine->titleChanged(QStringLiteral("歌名"));
 
     QCOMPARE(connected.size(), 1);
     QCOMPARE(buffering.value(0).value(0).toInt(), 40);
@@ -161,6 +163,7 @@ void TestRuntimeModules::reportsOfTheEngineAreTheStandInsOwn()
     QCOMPARE(failed.value(0).value(1).toString(), QStringLiteral("404"));
     QCOMPARE(ended.value(0).value(0).value<PlaybackFailure>(), PlaybackFailure::Interrupted);
     QCOMPARE(position.value(0).value(0).toDouble(), 3.5);
+    QCOMPARE(titles.value(0).value(0).toString(), QStringLiteral("歌名")); // a radio's song reaches the window
 }
 
 void TestRuntimeModules::realSurfaceFillsTheFrame()
