@@ -16,9 +16,8 @@
 #include "Form5.h"
 #include "MediaPlayer.h"
 #include "MprisPlayer.h"
-#include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 #include "ProcessSetup.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
 #include "WindowRegistry.h"
@@ -55,11 +54,7 @@ int main(int argc, char** argv)
 
     RecordingHost host;
     RecordingNotifyArea tray;
-    setPlaybackEngineFactory([] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    });
+    RealPlayer engines;
     registerWindows();
 
     auto* form = qobject_cast<Form5*>(WindowRegistry::instance().show(QStringLiteral("Form5")));

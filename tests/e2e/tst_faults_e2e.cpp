@@ -5,9 +5,8 @@
 // preloaded (ctest does that): "*.stuck.test" never answers, "*.nxdomain.test" does not exist.
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
-#include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 #include "PlaybackSession.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
 
@@ -164,6 +163,7 @@ private:
     RecordingHost* m_host = nullptr;
     LocalHttpServer* m_server = nullptr;
     std::unique_ptr<QObject> m_hostile;
+    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
     enum class Outage { None, Armed, Down, Over } m_outage = Outage::None;
 };
@@ -183,24 +183,15 @@ void TestFaultsE2E::init()
     m_host = new RecordingHost;
     m_server = new LocalHttpServer;
     m_server->route("/stream.ts", LocalHttpServer::Response::data(m_stream, "video/mp2t"));
-    setPlaybackEngineFactory([] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    });
-    MediaPlayer::Settings s;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
-    m_player->resize(320, 240);
-    m_player->show();
+    m_real = std::make_unique<RealPlayer>();
+    m_player = m_real->show();
     m_outage = Outage::None;
 }
 
 void TestFaultsE2E::cleanup()
 {
-    delete m_player;
+    m_real.reset();
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     m_hostile.reset();
     delete m_server;
     QVERIFY(m_host->boxes.isEmpty());

@@ -3,7 +3,7 @@
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
 
@@ -65,6 +65,7 @@ private:
     QByteArray m_stream;
     RecordingHost* m_host = nullptr;
     LocalHttpServer* m_server = nullptr;
+    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
     QList<QUrl> m_attempts;
 };
@@ -85,9 +86,8 @@ void TestPlaybackE2E::init()
 
 void TestPlaybackE2E::cleanup()
 {
-    delete m_player;
+    m_real.reset();
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     delete m_server;
     QVERIFY(m_host->boxes.isEmpty());
     delete m_host;
@@ -95,21 +95,14 @@ void TestPlaybackE2E::cleanup()
 
 MediaPlayer* TestPlaybackE2E::makePlayer(int openTimeoutMs)
 {
-    setPlaybackEngineFactory([this, openTimeoutMs] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        settings.openTimeoutMs = openTimeoutMs;
-        auto engine = std::make_unique<MpvEngine>(settings);
-        connect(engine.get(), &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
-        return engine;
-    });
+    const auto record = [this](MpvEngine* engine) {
+        connect(engine, &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
+    };
+    m_real = std::make_unique<RealPlayer>(RealPlayer::Engine{openTimeoutMs, record});
     MediaPlayer::Settings s;
     s.volume = 12;
     s.stretchToFit = true;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
-    m_player->resize(576, 469);
-    m_player->show();
+    m_player = m_real->show({576, 469}, s);
     return m_player;
 }
 

@@ -5,8 +5,7 @@
 // engine and the media-player control, directly or through the content tree's playlist. A row is
 // skipped only when a server's package is not installed.
 #include "MediaPlayer.h"
-#include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 
 #include <QElapsedTimer>
@@ -47,6 +46,7 @@ private:
     QJsonObject m_urls;
     QJsonObject m_missing;
     RecordingHost* m_host = nullptr;
+    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
 };
 
@@ -78,23 +78,14 @@ void TestRealServersE2E::cleanupTestCase()
 void TestRealServersE2E::init()
 {
     m_host = new RecordingHost;
-    setPlaybackEngineFactory([] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    });
-    MediaPlayer::Settings s;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s);
-    m_player->resize(320, 240);
-    m_player->show();
+    m_real = std::make_unique<RealPlayer>();
+    m_player = m_real->show();
 }
 
 void TestRealServersE2E::cleanup()
 {
-    delete m_player;
+    m_real.reset();
     m_player = nullptr;
-    setPlaybackEngineFactory({});
     QVERIFY(m_host->boxes.isEmpty());
     delete m_host;
 }
