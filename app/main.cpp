@@ -19,6 +19,9 @@
 
 int main(int argc, char** argv)
 {
+    // Started by ourselves to see whether the playback engine can start (see RuntimeModules.h).
+    if (runtimemodules::isCheckRun(argc, argv))
+        return runtimemodules::runCheck(argc, argv);
     processsetup::limitAllocatorArenas();
     displayplatform::preferX11InWaylandSession();
     if (const QString problem = processsetup::displayProblem(); !problem.isEmpty()) {
@@ -46,7 +49,8 @@ int main(int argc, char** argv)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
-    // The engines come in once the window is on screen; a click before then is kept and played.
+    // The engines come in once the window is on screen (the playback engine when something is to
+    // be played); a click before then is kept and played.
     runtimemodules::loadAfterFirstPaint();
     WindowRegistry::instance().show<Form1>();
     int rc = desktop.exitCode();

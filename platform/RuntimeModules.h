@@ -31,9 +31,19 @@ bool isLoaded(Module module);
 // For programs that carry the module's code themselves.
 void provideBuiltIn(Module module, void* entryPoint);
 
-// Loads the modules once the first window has been painted and that paint has gone to the
-// screen. Whoever needs a module earlier calls entry() and gets it at once.
+// Once the first window has been painted and that paint has gone to the screen: loads the web
+// module (the ad panel shows at start), and checks in a child process that the playback module
+// loads and its engine starts, so a broken one is a start failure while its libraries stay out of
+// this process until something is to be played. Whoever needs a module calls entry() and gets it
+// at once, or prepare() and hears of it through whenLoaded().
 void loadAfterFirstPaint();
+// Starts loading the module on a worker thread (the user shows an intent to play), so that the
+// window keeps answering meanwhile. Does nothing when it is loaded or under way.
+void prepare(Module module);
+
+// The child's side of the start check: main() asks isCheckRun() first and returns runCheck().
+bool isCheckRun(int argc, char** argv);
+int runCheck(int argc, char** argv);
 // Calls `loaded` on the GUI thread, from the event loop, once the module's load was attempted
 // (it may have failed: ask entry()), unless `context` is gone by then.
 void whenLoaded(Module module, QObject* context, std::function<void()> loaded);

@@ -175,7 +175,10 @@ QWebEngineProfile* sharedWebProfile()
         const QByteArray flagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
         const bool hadFlags = qEnvironmentVariableIsSet(flagsVariable.constData());
         const QByteArray userFlags = qgetenv(flagsVariable.constData());
-        qputenv(flagsVariable.constData(), (userFlags + " --use-fake-device-for-media-stream").trimmed());
+        // Nothing is started through the engine's unsandboxed zygote (its GPU and network
+        // services run inside this process), so that idle helper process is not made. Pages
+        // still get their sandboxed renderers as before.
+        qputenv(flagsVariable.constData(), (userFlags + " --use-fake-device-for-media-stream --no-unsandboxed-zygote").trimmed());
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         if (hadFlags)
             qputenv(flagsVariable.constData(), userFlags);

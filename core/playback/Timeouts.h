@@ -17,7 +17,9 @@
 //   reconnect budget (30 s)    reopening a dropped live stream, counted from the drop
 //
 // Outside the nesting: the engine's log lines that tell why an open failed may come just after
-// the failure (log wait), and the program ends within the exit grace whatever still runs.
+// the failure (log wait), the program ends within the exit grace whatever still runs, and the
+// start's check that the playback engine can start gets the module check's time before it is
+// given up (it has no network to wait for; the bound only covers a machine that is very slow).
 namespace timeouts {
 
 using namespace std::chrono_literals;
@@ -34,6 +36,7 @@ inline constexpr Ms StableRun = 30s; // a live stream that ran this long earns a
 
 inline constexpr Ms EngineLogWait = 60ms;
 inline constexpr Ms ExitGrace = 1500ms;
+inline constexpr Ms ModuleCheck = 60s;
 
 // The first of the two mms forms (MMS over HTTP, then MMS over TCP) gets this share of the watchdog.
 inline constexpr Ms mmsFirstFormWatchdog(Ms watchdog) { return watchdog / 2; }

@@ -106,7 +106,10 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(pa
     m_session->setAutoStart(m_settings.autoStart);
     m_prefetchDwell.setSingleShot(true);
     m_prefetchDwell.setInterval(PrefetchDwellMs);
-    connect(&m_prefetchDwell, &QTimer::timeout, this, [this] { m_session->prefetch(m_prefetchUrl); });
+    connect(&m_prefetchDwell, &QTimer::timeout, this, [this] {
+        preparePlaybackEngine();
+        m_session->prefetch(m_prefetchUrl);
+    });
 
     setAutoFillBackground(true);
     QPalette p = palette();

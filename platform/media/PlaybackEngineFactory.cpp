@@ -45,7 +45,7 @@ std::unique_ptr<PlaybackEngine> createPlaybackEngine()
     auto deferred = std::make_unique<DeferredPlaybackEngine>();
     DeferredPlaybackEngine* d = deferred.get();
     QObject::connect(d, &DeferredPlaybackEngine::wanted, d, [d] {
-        QTimer::singleShot(0, d, [] { runtimemodules::entry(Module::Playback, nullptr); });
+        QTimer::singleShot(0, d, [] { runtimemodules::prepare(Module::Playback); });
     });
     runtimemodules::whenLoaded(Module::Playback, d, [d] {
         try {
@@ -55,6 +55,12 @@ std::unique_ptr<PlaybackEngine> createPlaybackEngine()
         }
     });
     return deferred;
+}
+
+void preparePlaybackEngine()
+{
+    if (!installed())
+        runtimemodules::prepare(runtimemodules::Module::Playback);
 }
 
 void setPlaybackEngineFactory(PlaybackEngineFactory factory) { installed() = std::move(factory); }

@@ -1,6 +1,7 @@
 """A channel plays end to end: the player against a local content server whose playlists name
 an FFmpeg test stream. Keyboard only after one click: expand the category, Enter on the channel.
-A region node and a channel without a stream change nothing."""
+A region node and a channel without a stream change nothing. At rest after start the playback
+engine's libraries are not in the process (the web engine's are); the first Return brings them."""
 
 import os
 import sys
@@ -12,6 +13,11 @@ from lumivo_e2e import (check, keys, kill, lit_share, main, picture_band, screen
 
 BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
+
+
+def mapped(pid, library):
+    with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as f:
+        return library in f.read()
 
 
 def playlist_requests(server):
@@ -28,6 +34,9 @@ def test():
         player = start_player(BINARY, sandbox.env())
         wid = wait_for(lambda: windows_named(f"^{TITLE}$", player.pid), 30, "the main window")[0]
         x, y, _, _ = window_geometry(wid)
+        wait_for(lambda: mapped(player.pid, "libQt6WebEngineCore"), 30, "the web engine loaded after the first paint")
+        time.sleep(1)
+        check(not mapped(player.pid, "libmpv"), "the playback engine's library is loaded before anything is played")
         # Focus the tree on its first row ("中央电视台"), then the keyboard does the rest.
         click(x + 40, y + 54)
         time.sleep(0.5)
@@ -38,6 +47,7 @@ def test():
         band = picture_band(x, y)
         wait_for(lambda: lit_share(*band) > 0.3, 20, "a picture in the player area")
         screenshot(os.path.join(OUT, "channel-playing.png"))
+        check(mapped(player.pid, "libmpv"), "playing without the playback engine's library in the process")
 
         asked = len(playlist_requests(server))
         # A region: Left to the category, collapse, down to "地方电视台", expand, down to "北京市".

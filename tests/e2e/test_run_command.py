@@ -180,9 +180,11 @@ def test():
         if run:
             kill(run)
         sandbox.close()
-        if radio_table and radio_table_value() != radio_table:
-            subprocess.run(["cmake", f"-DLUMIVO_RADIO_STREAMS_TSV={radio_table}", BUILD], check=False,
-                           stdout=subprocess.DEVNULL)
+        # The build folder is left as it was found, also when it had no radio table of its own:
+        # otherwise the next build of the folder's tests would carry the demo's stations.
+        if radio_table_value() != radio_table:
+            setting = f"-DLUMIVO_RADIO_STREAMS_TSV={radio_table}" if radio_table else "-ULUMIVO_RADIO_STREAMS_TSV"
+            subprocess.run(["cmake", setting, BUILD], check=False, stdout=subprocess.DEVNULL)
 
 
 main(test, OUT)

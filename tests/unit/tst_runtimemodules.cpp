@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void moduleFolders_data();
     void moduleFolders();
     void builtInModuleNeedsNoFile();
+    void preparedLoadReportsOnTheGuiThread();
 };
 
 void TestRuntimeModules::callsBeforeTheEngineReplayInOrder_data()
@@ -240,6 +242,32 @@ void TestRuntimeModules::builtInModuleNeedsNoFile()
     runtimemodules::whenLoaded(Module::Web, &context, [&called] { called = true; });
     QVERIFY(!called); // from the event loop, never inside the call
     QTRY_VERIFY(called);
+}
+
+// A load begun ahead (a channel selected) runs off the GUI thread; its outcome reaches the waiters on the GUI thread, once, and entry() then answers without a retry.
+void TestRuntimeModules::preparedLoadReportsOnTheGuiThread()
+{
+    using runtimemodules::Module;
+    QVERIFY(!runtimemodules::isLoaded(Module::Playback));
+    QObject context;
+    int calls = 0;
+    QThread* calledOn = nullptr;
+    runtimemodules::whenLoaded(Module::Playback, &context, [&] {
+        ++calls;
+        calledOn = QThread::currentThread();
+    });
+    runtimemodules::prepare(Module::Playback);
+    runtimemodules::prepare(Module::Playback); // under way: not a second load
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(calledOn, QThread::currentThread());
+    // Where the build puts the module, it is found; elsewhere the places tried are named.
+    QString error;
+    const void* entry = runtimemodules::entry(Module::Playback, &error);
+    QCOMPARE(entry != nullptr, runtimemodules::isLoaded(Module::Playback));
+    if (!entry)
+        QVERIFY2(error.contains(QStringLiteral("lumivo-playback.so")) && error.contains(QStringLiteral("(missing)")), qPrintable(error));
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
 }
 
 QTEST_MAIN(TestRuntimeModules)
