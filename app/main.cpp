@@ -6,6 +6,7 @@
 #include "ProcessSetup.h"
 #include "QuitSignals.h"
 #include "RuntimeModules.h"
+#include "Services.h"
 #include "Timeouts.h"
 #include "WindowRegistry.h"
 #include "RegisterWindows.h"
@@ -38,14 +39,14 @@ int main(int argc, char** argv)
     processsetup::afterApplication();
     quitsignals::listen(&app);
 
-    DesktopHostServices desktop;
-    HostServices::install(&desktop);
+    PreviousInstance previousInstance;
+    DesktopHostServices desktop(previousInstance);
     DesktopNotifyArea notifyArea;
-    NotifyArea::install(&notifyArea);
-    PreviousInstance::decide();
+    Services services{desktop, notifyArea, {}, {}};
     registerWindows();
-    WindowRegistry::instance().setOnLastUnload([] {
-        PreviousInstance::release();
+    WindowRegistry::instance().setServices(&services);
+    WindowRegistry::instance().setOnLastUnload([&previousInstance] {
+        previousInstance.release();
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     int rc = desktop.exitCode();
     if (!desktop.programEnding())
         rc = QApplication::exec();
-    PreviousInstance::release();
+    previousInstance.release();
 
     // Teardown may wait on the network or the playback engine (a name lookup that never answers
     // holds the engine's thread): the user asked to end, so it gets a bounded time.
@@ -67,7 +68,6 @@ int main(int argc, char** argv)
     }).detach();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NotifyArea::install(nullptr);
-    HostServices::install(nullptr);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

@@ -25,8 +25,8 @@ float twips(qreal pixels) { return units::twipsFromPixels(float(pixels)); }
 
 } // namespace
 
-bkDLControl::bkDLControl(QWidget* parent)
-    : UserControl(parent), m_service(new DownloadService(this)), m_backColor(DefaultBackColor), m_foreColor(DefaultForeColor)
+bkDLControl::bkDLControl(HostServices& host, QWidget* parent)
+    : UserControl(parent), m_host(host), m_service(new DownloadService(this)), m_backColor(DefaultBackColor), m_foreColor(DefaultForeColor)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -180,9 +180,8 @@ bool bkDLControl::BeginDownload(bool Wait)
     if (!m_service->start(m_fileUrl, m_saveFileName, DownloadService::GetNewestVersion, &error)) {
         reportError(StartFailed, error.description);
         const QString number = QString::number(error.number);
-        HostServices::current().messageBox(number + QStringLiteral("Error: ") + QStringLiteral("\r\n") + error.description,
-                                           HostServices::Icon::Critical,
-                                           QStringLiteral("bkDLControl Internal Error: ") + number);
+        m_host.messageBox(number + QStringLiteral("Error: ") + QStringLiteral("\r\n") + error.description,
+                          HostServices::Icon::Critical, QStringLiteral("bkDLControl Internal Error: ") + number);
         return false;
     }
     m_tag = m_saveFileName;

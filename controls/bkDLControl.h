@@ -6,6 +6,7 @@
 #include <QString>
 
 class DownloadService;
+class HostServices;
 class QEventLoop;
 
 // Downloads one URL into a folder in the background, reports every stage as an event, and paints
@@ -26,7 +27,8 @@ public:
         ServiceError = 99,
     };
 
-    explicit bkDLControl(QWidget* parent = nullptr);
+    // `host` shows the box of a download that cannot start; it outlives the control.
+    explicit bkDLControl(HostServices& host, QWidget* parent = nullptr);
     // A running download is cancelled without any event.
     ~bkDLControl() override;
 
@@ -121,6 +123,7 @@ private:
     void deriveSaveFileName();
     void applyColors();
 
+    HostServices& m_host;
     DownloadService* m_service;
     QString m_fileUrl;
     QString m_saveFolder;

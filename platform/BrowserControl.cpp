@@ -2,21 +2,15 @@
 
 #include "HostServices.h"
 #include "ModuleWebPage.h"
+#include "Services.h"
 
 #include <QResizeEvent>
 #include <QTimer>
 
-namespace {
-WebPageFactory& pageFactory()
+BrowserControl::BrowserControl(const Services& services, QWidget* parent, PageTiming timing)
+    : QWidget(parent), m_services(services)
 {
-    static WebPageFactory factory;
-    return factory;
-}
-} // namespace
-
-BrowserControl::BrowserControl(QWidget* parent, PageTiming timing) : QWidget(parent)
-{
-    m_waitingForPaint = timing == PageTiming::AfterFirstPaint && !pageFactory();
+    m_waitingForPaint = timing == PageTiming::AfterFirstPaint && !m_services.pages;
     if (!m_waitingForPaint)
         makePage();
 }
@@ -25,7 +19,7 @@ void BrowserControl::makePage()
 {
     if (m_page)
         return;
-    m_page = pageFactory() ? pageFactory()(this) : makeModuleWebPage(this);
+    m_page = m_services.pages ? m_services.pages(this) : makeModuleWebPage(this, m_services.host);
     m_page->widget()->setGeometry(rect());
     m_page->widget()->setVisible(true);
     if (!m_lastNavigated.isEmpty())
@@ -48,15 +42,13 @@ void BrowserControl::Navigate(const QString& url)
 {
     const QUrl target = QUrl::fromUserInput(url);
     if (target.isValid() && !isWebScheme(target.scheme())) {
-        HostServices::current().openExternal(target);
+        m_services.host.openExternal(target);
         return;
     }
     m_lastNavigated = target;
     if (m_page)
         m_page->load(target);
 }
-
-void BrowserControl::setPageFactory(WebPageFactory factory) { pageFactory() = std::move(factory); }
 
 void BrowserControl::resizeEvent(QResizeEvent* event)
 {

@@ -2,6 +2,8 @@
 
 #include "WebPage.h"
 
+struct Services;
+
 #include <QWidget>
 
 // The embedded web browser: Navigate returns at once and the page loads by itself; a failed page
@@ -16,7 +18,9 @@ public:
     // then is remembered and loaded when the page is made. Test doubles are made at once.
     enum class PageTiming { AtOnce, AfterFirstPaint };
 
-    explicit BrowserControl(QWidget* parent = nullptr, PageTiming timing = PageTiming::AtOnce);
+    // `services` makes the page (the web engine's, or a test's double) and takes non-web links;
+    // it outlives the control.
+    BrowserControl(const Services& services, QWidget* parent, PageTiming timing = PageTiming::AtOnce);
     ~BrowserControl() override;
 
     void Navigate(const QString& url);
@@ -26,15 +30,14 @@ public:
     // The last URL handed to the page (not to an outside handler).
     QUrl lastNavigated() const { return m_lastNavigated; }
 
-    // Tests install a double; an empty factory restores the web engine.
-    static void setPageFactory(WebPageFactory factory);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void makePage();
+
+    const Services& m_services;
 
     bool m_waitingForPaint = false;
     std::unique_ptr<WebPage> m_page;

@@ -43,4 +43,4 @@ void DesktopHostServices::failStart(const QString& reason)
     endProgram();
 }
 
-bool DesktopHostServices::previousInstanceRunning() const { return PreviousInstance::wasRunningAtStart(); }
+bool DesktopHostServices::previousInstanceRunning() const { return m_instance.wasRunningAtStart(); }

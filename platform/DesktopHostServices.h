@@ -2,9 +2,14 @@
 
 #include "HostServices.h"
 
+class PreviousInstance;
+
 class DesktopHostServices : public HostServices
 {
 public:
+    // The process's single-instance claim answers previousInstanceRunning().
+    explicit DesktopHostServices(const PreviousInstance& instance) : m_instance(instance) {}
+
     void messageBox(const QString& text, Icon icon, const QString& caption) override;
     bool openExternal(const QUrl& url) override;
     void endProgram() override;
@@ -15,6 +20,7 @@ public:
     int exitCode() const { return m_exitCode; }
 
 private:
+    const PreviousInstance& m_instance;
     bool m_ending = false;
     int m_exitCode = 0;
 };

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window) {}
+Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), m_services(WindowRegistry::instance().services()) {}
 
 Form::~Form() { WindowRegistry::instance().forget(this); }
 

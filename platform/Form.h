@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QMenuBar;
+struct Services;
 
 // A top-level window of the program: one instance per class, created when first shown,
 // loaded by its Form_Load, discarded with everything it plays when unloaded.
@@ -10,8 +11,13 @@ class Form : public QWidget
 {
     Q_OBJECT
 public:
+    // The window takes the program's services from the window registry that makes it.
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
+
+    // The desktop, the notification area and the page and engine makers, for this window and
+    // the controls it makes.
+    Services& services() const { return m_services; }
 
     virtual void Form_Load() {}
     // Navigates the window's content pane to its load-time page again; most windows have none.
@@ -34,6 +40,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    Services& m_services;
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
     bool m_fixed = false;

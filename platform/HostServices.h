@@ -6,7 +6,8 @@
 class QWidget;
 
 // What the windows ask of the desktop beyond their own widgets. One real implementation talks to
-// the desktop; tests install a recording double so no real box, browser or exit ever happens.
+// the desktop; tests hand a recording double in (Services) so no real box, browser or exit ever
+// happens.
 class HostServices
 {
 public:
@@ -27,11 +28,7 @@ public:
     virtual void failStart(const QString& reason) = 0;
     // Whether another instance was already running when this process started.
     virtual bool previousInstanceRunning() const = 0;
-
-    // The services installed by the process start (or a test); installing nullptr removes them.
-    static HostServices& current();
-    static void install(HostServices* services);
 };
 
 // Opens a web page in the desktop browser; tells the user instead of failing silently.
-void openLink(const QString& url);
+void openLink(HostServices& host, const QString& url);

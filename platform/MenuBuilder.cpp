@@ -3,6 +3,7 @@
 #include "Form.h"
 #include "HostServices.h"
 #include "LinkLabel.h"
+#include "Services.h"
 #include "WindowRegistry.h"
 
 #include <QAction>
@@ -69,7 +70,7 @@ void run(Form* owner, const ActionRow& action)
         owner->reloadContent();
         return;
     case Verb::Link:
-        openLink(action.target);
+        openLink(owner->services().host, action.target);
         return;
     case Verb::Handler:
         if (action.handler)

@@ -21,12 +21,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebPage> makeModuleWebPage(QWidget* parent)
+std::unique_ptr<WebPage> makeModuleWebPage(QWidget* parent, HostServices& host)
 {
     QString error;
     if (auto make = reinterpret_cast<WebPageEntry>(runtimemodules::entry(runtimemodules::Module::Web, &error)))
         return std::unique_ptr<WebPage>(make(parent));
-    if (!HostServices::current().programEnding())
-        HostServices::current().failStart(error);
+    if (!host.programEnding())
+        host.failStart(error);
     return std::make_unique<EmptyPage>(parent);
 }

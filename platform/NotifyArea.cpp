@@ -4,20 +4,7 @@
 #include <QMouseEvent>
 #include <QtGlobal>
 
-namespace {
-NotifyArea* g_installed = nullptr;
-} // namespace
-
 NotifyArea::~NotifyArea() = default;
-
-NotifyArea& NotifyArea::current()
-{
-    if (!g_installed)
-        qFatal("lumivo: no notification area installed");
-    return *g_installed;
-}
-
-void NotifyArea::install(NotifyArea* area) { g_installed = area; }
 
 void NotifyArea::deliverCallback(const NotifyIconData& data, quint32 mouseMessage)
 {

@@ -42,7 +42,7 @@ inline constexpr quint32 WM_MBUTTONUP = 0x208;
 } // namespace notifyicon
 
 // The desktop's notification area. One real implementation over the toolkit's tray icon; tests
-// install a recording double that delivers the mouse messages themselves.
+// hand a recording double in (Services) that delivers the mouse messages themselves.
 class NotifyArea
 {
 public:
@@ -60,7 +60,4 @@ public:
     // whose window is gone.
     static void deliverCallback(const NotifyIconData& data, quint32 mouseMessage);
 
-    // The area installed by the process start (or a test); installing nullptr removes it.
-    static NotifyArea& current();
-    static void install(NotifyArea* area);
 };

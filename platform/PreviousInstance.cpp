@@ -1,6 +1,5 @@
 #include "PreviousInstance.h"
 
-#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -8,13 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <utility>
+#include <memory>
 
 namespace {
-bool g_decided = false;
-bool g_wasRunning = false;
-QLocalServer* g_claim = nullptr;
-
 // Names tried before giving up on the single-instance test; each one another user squats
 // costs a connect.
 constexpr int kSeriesLength = 8;
@@ -46,26 +41,26 @@ Holder holderOf(const QString& name)
 }
 
 // Listens on the first name of the series that is free or held by this user's instance.
-// Returns the server (parented to `owner`) or nullptr; `running` tells whether this user's
-// instance holds the name.
-QLocalServer* claimSeries(const QString& name, QObject* owner, bool* running)
+// Returns the server or nullptr; `running` tells whether this user's instance holds the name.
+std::unique_ptr<QLocalServer> claimSeries(const QString& name, bool* running)
 {
     *running = false;
     for (int i = 0; i < kSeriesLength; ++i) {
         const QString candidate = i == 0 ? name : QStringLiteral("%1~%2").arg(name).arg(i);
-        auto* server = new QLocalServer(owner);
+        auto server = std::make_unique<QLocalServer>();
         server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
         if (server->listen(candidate)) {
             // Connections only ask who holds the name: answered by the kernel, then dropped, so
             // the backlog never fills and a later start always gets through.
-            QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-                while (QLocalSocket* asked = server->nextPendingConnection())
+            QLocalServer* listening = server.get();
+            QObject::connect(listening, &QLocalServer::newConnection, listening, [listening] {
+                while (QLocalSocket* asked = listening->nextPendingConnection())
                     asked->deleteLater();
             });
             return server;
         }
         const bool inUse = server->serverError() == QAbstractSocket::AddressInUseError;
-        delete server;
+        server.reset();
         // Any other failure must not lock the user out.
         if (!inUse)
             return nullptr;
@@ -142,29 +137,11 @@ QString PreviousInstance::normalizedX11Display(const QString& display)
     return QStringLiteral("%1:%2").arg(host).arg(n);
 }
 
-void PreviousInstance::decide(const QString& name)
-{
-    if (g_decided)
-        return;
-    g_decided = true;
-    g_claim = claimSeries(name, QCoreApplication::instance(), &g_wasRunning);
-}
+PreviousInstance::PreviousInstance(const QString& name) : m_claim(claimSeries(name, &m_wasRunning)) {}
+
+PreviousInstance::~PreviousInstance() = default;
 
 void PreviousInstance::release()
 {
-    delete std::exchange(g_claim, nullptr);
-}
-
-bool PreviousInstance::tryClaim(const QString& name, QObject* owner)
-{
-    bool running = false;
-    claimSeries(name, owner, &running);
-    return !running;
-}
-
-bool PreviousInstance::wasRunningAtStart()
-{
-    if (!g_decided)
-        decide();
-    return g_wasRunning;
+    m_claim.reset();
 }

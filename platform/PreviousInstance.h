@@ -2,7 +2,9 @@
 
 #include <QString>
 
-class QObject;
+#include <memory>
+
+class QLocalServer;
 
 // Answers whether another instance of the program was running when this process started.
 // The answer is taken once, by claiming a name in the abstract socket namespace: no file is
@@ -13,21 +15,28 @@ class QObject;
 class PreviousInstance
 {
 public:
-    // Call once at process start, after the application object exists.
-    static void decide(const QString& name = defaultName());
-    static bool wasRunningAtStart();
+    // Claims `name` (or, when other users hold it, the next of its series) for as long as this
+    // object lives, or until release(). The answer is taken here, once.
+    explicit PreviousInstance(const QString& name = defaultName());
+    ~PreviousInstance();
+    PreviousInstance(const PreviousInstance&) = delete;
+    PreviousInstance& operator=(const PreviousInstance&) = delete;
+
+    // Whether a process of this user held the name when this object claimed it.
+    bool wasRunningAtStart() const { return m_wasRunning; }
     // Gives the name up (when the last window goes): a new start is welcome from then on, even
     // while this process still ends.
-    static void release();
-    static QString defaultName();
+    void release();
 
-    // Claims `name` (or, when other users hold it, the next of its series) for as long as
-    // `owner` lives; false when a process of this user holds it.
-    static bool tryClaim(const QString& name, QObject* owner);
+    static QString defaultName();
 
     // One spelling per display, whichever way the environment writes it: ":0", ":0.0",
     // "unix:0" and "/tmp/.X11-unix/X0" are one X display. A Wayland display wins over the X
     // one, as the toolkit picks it first; a path inside the runtime folder is its bare name.
     static QString displayKey(const QString& waylandDisplay, const QString& x11Display, const QString& runtimeDir);
     static QString normalizedX11Display(const QString& display);
+
+private:
+    bool m_wasRunning = false; // set by the claim below, so declared before it
+    std::unique_ptr<QLocalServer> m_claim;
 };

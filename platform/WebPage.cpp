@@ -1,18 +1,20 @@
 #include "WebPage.h"
 
+#include "UrlRules.h"
+
 WebPage::~WebPage() = default;
 
 bool isWebScheme(const QString& scheme)
 {
     const QString s = scheme.toLower();
-    return s == u"http" || s == u"https" || s == u"file" || s == u"about";
+    return urlrules::isHttpScheme(s) || s == u"file" || s == u"about";
 }
 
 bool pageMayLoad(const QUrl& url, NavigationSource source)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https")
+    if (urlrules::isHttp(url))
         return true;
+    const QString scheme = url.scheme().toLower();
     if (source == NavigationSource::Program)
         return isWebScheme(scheme);
     // A page's own frames: empty documents, inline data and its own blobs. The engine keeps

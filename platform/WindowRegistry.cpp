@@ -1,6 +1,7 @@
 #include "WindowRegistry.h"
 
 #include "HostServices.h"
+#include "Services.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -12,6 +13,13 @@ WindowRegistry& WindowRegistry::instance()
 {
     static WindowRegistry registry;
     return registry;
+}
+
+Services& WindowRegistry::services() const
+{
+    if (!m_services)
+        qFatal("lumivo: the window registry has no services");
+    return *m_services;
 }
 
 Form* WindowRegistry::show(std::type_index type, const Factory& create)
@@ -26,7 +34,7 @@ Form* WindowRegistry::show(std::type_index type, const Factory& create)
         form = create();
     } catch (const std::exception& e) {
         // Only the engines throw here, when their libraries cannot start: nothing can play or show.
-        HostServices::current().failStart(QString::fromLocal8Bit(e.what()));
+        services().host.failStart(QString::fromLocal8Bit(e.what()));
         return nullptr;
     }
     return load(form, type);
@@ -75,7 +83,7 @@ Form* WindowRegistry::load(Form* form, std::type_index type)
 {
     m_forms[type] = form;
     form->Form_Load();
-    if (HostServices::current().programEnding()) {
+    if (services().host.programEnding()) {
         // The load ended the program: the window is never shown.
         forget(form);
         delete form; // its load has returned, so nothing of it is on the stack

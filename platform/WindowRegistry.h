@@ -10,12 +10,19 @@
 #include <map>
 #include <typeindex>
 
+struct Services;
+
 // Owns the life cycle of the program's windows. The process ends when the last loaded window is
 // unloaded; a hidden window that is still loaded keeps it running.
 class WindowRegistry
 {
 public:
     static WindowRegistry& instance();
+
+    // The services every window it makes gets (Form::services): set by the process start, or by
+    // a test with its doubles, before the first window is made.
+    void setServices(Services* services) { m_services = services; }
+    Services& services() const;
 
     // Show: load the window if needed (construct, Form_Load, then show it), or bring the loaded
     // window forward unchanged.
@@ -75,4 +82,5 @@ private:
     std::map<std::type_index, QPointer<Form>> m_forms;
     std::function<void()> m_onLastUnload;
     std::map<QString, Named> m_named;
+    Services* m_services = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "PinyinInitials.h"
 #include "PlayerKeys.h"
 #include "Placement.h"
+#include "Services.h"
 #include "WindowResize.h"
 #include "SkinLabel.h"
 #include "SkinPictures.h"
@@ -116,7 +117,7 @@ void Form1::createControls()
     player.stretchToFit = true;
     player.enableContextMenu = false;
     player.enableErrorDialogs = false;
-    wmp1 = place(new MediaPlayer(player, this), "wmp1", {160, 48, 576, 469});
+    wmp1 = place(new MediaPlayer(player, this, services().engines, &services().host), "wmp1", {160, 48, 576, 469});
 
     Picture1 = place(new QLabel(this), "Picture1", {424, 120, 364, 132});
     Picture1->hide(); // a picture store, never shown
@@ -170,7 +171,7 @@ void Form1::createControls()
     PtA = place(skinImage(this, "Pt1"), "PtA", {136, 64, 25, 25});
     PtB = place(skinImage(this, "Pt4"), "PtB", {168, 64, 25, 25});
 
-    WebBrowser1 = place(new BrowserControl(this, BrowserControl::PageTiming::AfterFirstPaint), "WebBrowser1",
+    WebBrowser1 = place(new BrowserControl(services(), this, BrowserControl::PageTiming::AfterFirstPaint), "WebBrowser1",
                         {208, 72, 489, 361}); // the window shows first, the ad follows
 
     Bd9 = place(strip(this), "Bd9", {152, 48, 561, 7});
@@ -219,7 +220,7 @@ void Form1::Form_Load()
 {
     WebBrowser1->Navigate(adPageUrl());
 
-    HostServices& host = HostServices::current();
+    HostServices& host = services().host;
     if (host.previousInstanceRunning()) {
         host.messageBox(QStringLiteral("Lumivo网络电视已经运行！"), HostServices::Icon::Warning,
                         QStringLiteral("Lumivo网络电视"));

@@ -151,6 +151,8 @@ private:
     void layoutCompact();
     void layoutNormal();
     void layoutListHidden();
+    // The video frame's border under the menu strip, spanning the player and its side bars.
+    void placeBd9UnderMenu();
 
     EdgeAlignment* m_edges = nullptr;
     ResizeGrips* m_grips = nullptr;

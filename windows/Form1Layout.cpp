@@ -15,6 +15,12 @@
 namespace pl = placement;
 using pl::Unit;
 
+void Form1::placeBd9UnderMenu()
+{
+    pl::setWidth(Bd9, pl::width(wmp1) + 14);
+    pl::setTop(Bd9, pl::height(Mnu) + pl::height(Bd1) - 2);
+    pl::setLeft(Bd9, ScaleWidth() - pl::width(Rc) - pl::width(wmp1) - 3);
+}
 
 void Form1::resizeEvent(QResizeEvent* event)
 {
@@ -88,9 +94,7 @@ void Form1::layoutNormal()
     pl::setHeight(TreeView1, ScaleHeight() - pl::height(Bd1) - pl::height(Bd6) - pl::height(Mnu));
     pl::setTop(TreeView1, pl::height(Mnu) + pl::height(Bd1));
     pl::setHeight(Bd5, pl::height(TreeView1) + 5);
-    pl::setWidth(Bd9, pl::width(wmp1) + 14);
-    pl::setTop(Bd9, pl::height(Mnu) + pl::height(Bd1) - 2);
-    pl::setLeft(Bd9, ScaleWidth() - pl::width(Rc) - pl::width(wmp1) - 3);
+    placeBd9UnderMenu();
 }
 
 void Form1::layoutListHidden()
@@ -102,7 +106,5 @@ void Form1::layoutListHidden()
     pl::setLeft(wmp1, pl::width(Bd5));
     pl::setHeight(Bd5, pl::height(wmp1));
     pl::setTop(Bd5, pl::top(wmp1));
-    pl::setWidth(Bd9, pl::width(wmp1) + 14);
-    pl::setTop(Bd9, pl::height(Mnu) + pl::height(Bd1) - 2);
-    pl::setLeft(Bd9, ScaleWidth() - pl::width(Rc) - pl::width(wmp1) - 3);
+    placeBd9UnderMenu();
 }

@@ -217,9 +217,7 @@ void Form1::ImageA_Click()
     ImageB->show();
     ImageA->hide();
     ImageB->showStore(QStringLiteral("Image4"));
-    placement::setWidth(Bd9, placement::width(wmp1) + 14);
-    placement::setTop(Bd9, placement::height(Mnu) + placement::height(Bd1) - 2);
-    placement::setLeft(Bd9, ScaleWidth() - placement::width(Rc) - placement::width(wmp1) - 3);
+    placeBd9UnderMenu();
 }
 
 void Form1::ImageB_Click()
@@ -231,9 +229,7 @@ void Form1::ImageB_Click()
     ImageB->hide();
     ImageA->show();
     Bd4->show();
-    placement::setWidth(Bd9, placement::width(wmp1) + 14);
-    placement::setTop(Bd9, placement::height(Mnu) + placement::height(Bd1) - 2);
-    placement::setLeft(Bd9, ScaleWidth() - placement::width(Rc) - placement::width(wmp1) - 3);
+    placeBd9UnderMenu();
 }
 
 void Form1::Mnumini_Click()
@@ -285,9 +281,7 @@ void Form1::PtA_Click()
     placement::setHeight(Bd5, placement::height(TreeView1));
     placement::setLeft(Bd5, placement::width(TreeView1) + placement::left(TreeView1));
     placement::setTop(Bd5, placement::height(Mnu) + placement::height(Bd1));
-    placement::setWidth(Bd9, placement::width(wmp1) + 14);
-    placement::setTop(Bd9, placement::height(Mnu) + placement::height(Bd1) - 2);
-    placement::setLeft(Bd9, ScaleWidth() - placement::width(Rc) - placement::width(wmp1) - 3);
+    placeBd9UnderMenu();
 }
 
 void Form1::Option1_Click() { WebBrowser1->show(); }

@@ -6,6 +6,7 @@
 #include "LumivoBuildValues.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
+#include "Services.h"
 #include "WebLinks.h"
 #include "WindowMove.h"
 
@@ -75,7 +76,7 @@ Form2::Form2(QWidget* parent) : Form(parent)
                    "Label4", {480, 3240, 0, 0}, Unit::Twips);
     Label4->adjustSize();
     // Never seen: it only hands the chat address to the desktop.
-    WebBrowser1 = place(new BrowserControl(this), "WebBrowser1", {9600, 1320, 915, 675}, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), this), "WebBrowser1", {9600, 1320, 915, 675}, Unit::Twips);
     fitTexts();
 
     connect(Label1, &LinkLabel::MouseMove, this, &Form2::Label1_MouseMove);
@@ -83,7 +84,7 @@ Form2::Form2(QWidget* parent) : Form(parent)
     connect(Label1, &LinkLabel::Click, this, &Form2::Label1_Click);
     const QList<menus::ActionRow> links{
         {QStringLiteral("Label3"), menus::Verb::Handler, {}, [this] {
-             openLink(weblinks::homePage());
+             openLink(services().host, weblinks::homePage());
              unloadMe();
          }},
         {QStringLiteral("Label4"), menus::Verb::Link, weblinks::productSite()},

@@ -6,7 +6,8 @@
 #include "LumivoBuildValues.h"
 #include "MenuBuilder.h"
 #include "Placement.h"
-#include "WebLinks.h"
+#include "Services.h"
+#include "SiteHelpMenu.h"
 #include "WebPages.h"
 #include "WebTvChannelTable.h"
 
@@ -20,33 +21,24 @@ namespace {
 // After the channel menu: the cross-links on the bar and the help menu.
 const QList<menus::MenuRow>& linkRows()
 {
-    static const QList<menus::MenuRow> rows = {
+    static const QList<menus::MenuRow> rows = QList<menus::MenuRow>{
         {QStringLiteral("vqtvzb"), QStringLiteral("Lumivo电视直播"), {}},
         {QStringLiteral("vqtvzbw"), QStringLiteral("Lumivo影剧院"), {}},
         {QStringLiteral("kugou"), QStringLiteral("酷狗音乐"), {}},
         {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
-        {QStringLiteral("bz"), QStringLiteral("帮助"), {}},
-        {QStringLiteral("gywm"), QStringLiteral("关于我们"), QStringLiteral("bz")},
-        {QStringLiteral("orvx"), QStringLiteral("Orvalis"), QStringLiteral("bz")},
-        {QStringLiteral("taobao"), QStringLiteral("淘宝特价"), QStringLiteral("bz")},
-        {QStringLiteral("vqw"), QStringLiteral("LumivoTV网"), QStringLiteral("bz")},
-    };
+    } + sitehelp::rows(sitehelp::portalHelp());
     return rows;
 }
 
 QList<menus::ActionRow> linkActions()
 {
     using menus::Verb;
-    return {
+    return QList<menus::ActionRow>{
         {QStringLiteral("vqtvzb"), Verb::Switch, QStringLiteral("Form1")},
         {QStringLiteral("vqtvzbw"), Verb::Switch, QStringLiteral("Form4")},
         {QStringLiteral("kugou"), Verb::Switch, QStringLiteral("Form7")},
         {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
-        {QStringLiteral("gywm"), Verb::Open, QStringLiteral("Form2")},
-        {QStringLiteral("orvx"), Verb::Link, weblinks::homePage()},
-        {QStringLiteral("taobao"), Verb::Link, weblinks::bargainPage()},
-        {QStringLiteral("vqw"), Verb::Link, weblinks::productSite()},
-    };
+    } + sitehelp::actions(sitehelp::portalHelp());
 }
 
 } // namespace
@@ -95,8 +87,8 @@ Form3::Form3(QWidget* parent) : Form(parent)
     skinstyle::lightText(Label2);
     Label2->adjustSize();
 
-    WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {1740, 0, 8655, 7215}, Unit::Twips);
-    WebBrowser2 = place(new BrowserControl(client), "WebBrowser2", {-165, -240, 1935, 7455}, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), client), "WebBrowser1", {1740, 0, 8655, 7215}, Unit::Twips);
+    WebBrowser2 = place(new BrowserControl(services(), client), "WebBrowser2", {-165, -240, 1935, 7455}, Unit::Twips);
 
     webpages::centreOnScreen(this);
 }

@@ -9,6 +9,7 @@
 #include "MouseMasks.h"
 #include "MprisPlayer.h"
 #include "Placement.h"
+#include "Services.h"
 #include "RadioStationTable.h"
 #include "Units.h"
 
@@ -93,7 +94,7 @@ Form5::~Form5()
     delete m_mpris;
     // An icon left behind would outlive its window and answer nothing.
     if (m_iconInTray)
-        NotifyArea::current().notifyIcon(NotifyArea::Message::Delete, m_nid);
+        services().notifyArea.notifyIcon(NotifyArea::Message::Delete, m_nid);
 }
 
 QString Form5::adPageUrl() { return QString::fromUtf8(buildvalues::ContentServer) + QStringLiteral("/ad/fmad.html"); }
@@ -152,7 +153,7 @@ void Form5::createControls()
     player.stretchToFit = false;
     // Overhangs the client area on the right and at the bottom.
     WindowsMediaPlayer1 =
-        place(new MediaPlayer(player, client), "WindowsMediaPlayer1", {0, 0, 4530, 5025}, Unit::Twips);
+        place(new MediaPlayer(player, client, services().engines, &services().host), "WindowsMediaPlayer1", {0, 0, 4530, 5025}, Unit::Twips);
 
     Label1 = place(new LinkLabel(QStringLiteral("Lumivo网络电视"), client), "Label1", {3240, 4560, 1260, 210},
                    Unit::Twips);
@@ -173,7 +174,7 @@ void Form5::createControls()
     WindowsMediaPlayer1->setStatusLineRightMargin(WindowsMediaPlayer1->width() - Label1->x() + 4);
 
     // The negative offsets keep the page's own margins out of view.
-    WebBrowser1 = place(new BrowserControl(client), "WebBrowser1", {-150, -240, 4680, 4305}, Unit::Twips);
+    WebBrowser1 = place(new BrowserControl(services(), client), "WebBrowser1", {-150, -240, 4680, 4305}, Unit::Twips);
 }
 
 void Form5::Form_Load() { WebBrowser1->Navigate(adPageUrl()); }
@@ -198,7 +199,7 @@ void Form5::zxh_Click()
     m_nid.hIcon = windowIcon();
     m_nid.szTip = QByteArray(1, '\0') + QByteArray(notifyicon::TipSize - 1, ' ');
     // Refused when our icon is already there (shown again from another window): that one serves.
-    if (NotifyArea::current().notifyIcon(NotifyArea::Message::Add, m_nid))
+    if (services().notifyArea.notifyIcon(NotifyArea::Message::Add, m_nid))
         m_iconInTray = true;
     // Without an icon nothing could bring the window back: it stays on screen.
     if (!m_iconInTray)
@@ -222,7 +223,7 @@ void Form5::showFromTray()
     show();
     raise();
     activateWindow();
-    if (NotifyArea::current().notifyIcon(NotifyArea::Message::Delete, m_nid))
+    if (services().notifyArea.notifyIcon(NotifyArea::Message::Delete, m_nid))
         m_iconInTray = false;
 }
 

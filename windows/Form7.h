@@ -1,19 +1,11 @@
 #pragma once
 
-#include "Form.h"
-
-class BrowserControl;
+#include "PortalWindow.h"
 
 // The music box: the web music player beside an ad panel.
-class Form7 : public Form
+class Form7 : public PortalWindow
 {
     Q_OBJECT
 public:
     explicit Form7(QWidget* parent = nullptr);
-
-    void Form_Load() override;
-
-    // Stacking order from the top.
-    BrowserControl* WebBrowser2 = nullptr;
-    BrowserControl* WebBrowser1 = nullptr;
 };

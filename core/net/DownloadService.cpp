@@ -1,5 +1,7 @@
 #include "DownloadService.h"
 
+#include "UrlRules.h"
+
 #include <QDir>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -16,12 +18,6 @@ namespace {
 // Bounds what the network layer holds for us between two reads, so a huge body never piles up.
 constexpr qint64 ReadBufferSize = 256 * 1024;
 constexpr qint64 ReadChunkSize = 64 * 1024;
-
-bool isWebScheme(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 } // namespace
 
@@ -127,7 +123,7 @@ private:
                 return;
             }
             // A web server must not be able to send us to a local file or another protocol.
-            if (!target.isValid() || !isWebScheme(target) || target.host().isEmpty()) {
+            if (!target.isValid() || !urlrules::isDialableHttp(target)) {
                 fail(QStringLiteral("Redirected to an unsupported address: %1").arg(target.toString()));
                 return;
             }
@@ -295,7 +291,7 @@ bool DownloadService::start(const QString& url, const QString& tag, int options,
     const QUrl parsed(url);
     if (!parsed.isValid() || parsed.isRelative())
         return refuse(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid URL: %1").arg(url));
-    if (!isWebScheme(parsed))
+    if (!urlrules::isHttp(parsed))
         return refuse(QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(parsed.scheme()));
     if (parsed.host().isEmpty())
         return refuse(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid URL: %1").arg(url));

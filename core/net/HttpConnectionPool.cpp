@@ -1,5 +1,7 @@
 #include "HttpConnectionPool.h"
 
+#include "UrlRules.h"
+
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -20,7 +22,7 @@ HttpConnectionPool::~HttpConnectionPool()
 QString HttpConnectionPool::keyFor(const QUrl& url, const QUrl& proxy)
 {
     const QString scheme = url.scheme().toLower();
-    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    const int port = url.port(urlrules::isHttps(url) ? 443 : 80);
     QString key = scheme + QLatin1String("://") + url.host(QUrl::FullyEncoded).toLower() + u':' + QString::number(port);
     if (proxy.isValid())
         key += QLatin1String(" via ") + proxy.toString(QUrl::FullyEncoded);

@@ -2,6 +2,7 @@
 
 #include "HttpConnectionPool.h"
 #include "HttpProxy.h"
+#include "UrlRules.h"
 
 #include <QHostInfo>
 #include <QNetworkProxy>
@@ -14,7 +15,6 @@
 
 namespace {
 
-bool isHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -43,10 +43,10 @@ QByteArray HttpFetch::requestFor(const QUrl& url, bool keepAlive, const QUrl& pr
     QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
     if (host.contains(':'))
         host = '[' + host + ']';
-    if (url.port() != -1 && url.port() != (isHttps(url) ? 443 : 80))
+    if (url.port() != -1 && url.port() != (urlrules::isHttps(url) ? 443 : 80))
         host += ':' + QByteArray::number(url.port());
     QByteArray proxyFields;
-    if (proxy.isValid() && !isHttps(url)) {
+    if (proxy.isValid() && !urlrules::isHttps(url)) {
         target = url.scheme().toLower().toLatin1() + "://" + host + target;
         if (!proxy.userName().isEmpty())
             proxyFields = "Proxy-Authorization: Basic "
@@ -70,9 +70,8 @@ void HttpFetch::begin()
 {
     if (m_stage != Stage::Idle)
         return;
-    const QString scheme = m_url.scheme().toLower();
     const QString host = m_url.host(QUrl::FullyEncoded);
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || host.isEmpty()) {
+    if (!urlrules::isDialableHttp(m_url)) {
         finish(Error::Unsupported, QStringLiteral("not an http address: %1").arg(m_url.toString()));
         return;
     }
@@ -92,7 +91,7 @@ void HttpFetch::begin()
     }
     // Through a proxy for https, the proxy looks the name up (see connectNext); for http, the
     // connection goes to the proxy itself.
-    const QString dial = m_proxy.isValid() ? (isHttps(m_url) ? QString() : m_proxy.host(QUrl::FullyEncoded)) : host;
+    const QString dial = m_proxy.isValid() ? (urlrules::isHttps(m_url) ? QString() : m_proxy.host(QUrl::FullyEncoded)) : host;
     if (dial.isEmpty()) {
         m_addresses = {QHostAddress()};
         connectNext();
@@ -130,12 +129,12 @@ void HttpFetch::connectNext()
     closeSocket();
     const QHostAddress address = m_addresses.takeFirst();
     const bool viaProxy = m_proxy.isValid();
-    const quint16 port = quint16(viaProxy && !isHttps(m_url) ? m_proxy.port(80) : m_url.port(isHttps(m_url) ? 443 : 80));
+    const quint16 port = quint16(viaProxy && !urlrules::isHttps(m_url) ? m_proxy.port(80) : m_url.port(urlrules::isHttps(m_url) ? 443 : 80));
     m_stage = Stage::Connecting;
     m_tcpConnected = false;
     m_inputEnded = false;
     m_reused = false;
-    if (isHttps(m_url)) {
+    if (urlrules::isHttps(m_url)) {
         auto* socket = new QSslSocket(this);
         m_socket = socket;
         connect(socket, &QSslSocket::encrypted, this, &HttpFetch::onConnected);
@@ -143,7 +142,7 @@ void HttpFetch::connectNext()
         m_socket = new QTcpSocket(this);
         connect(m_socket, &QTcpSocket::connected, this, &HttpFetch::onConnected);
     }
-    if (viaProxy && isHttps(m_url))
+    if (viaProxy && urlrules::isHttps(m_url))
         m_socket->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxy.host(), quint16(m_proxy.port(80)),
                                          m_proxy.userName(QUrl::FullyDecoded), m_proxy.password(QUrl::FullyDecoded)));
     else

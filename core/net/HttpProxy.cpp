@@ -1,5 +1,7 @@
 #include "HttpProxy.h"
 
+#include "UrlRules.h"
+
 #include <QtGlobal>
 
 namespace httpproxy {
@@ -42,16 +44,15 @@ Settings fromEnvironment()
 
 QUrl proxyFor(const QUrl& target, const Settings& settings)
 {
-    const QString scheme = target.scheme().toLower();
     QByteArray chosen;
-    if (scheme == QLatin1String("https"))
+    if (urlrules::isHttps(target))
         chosen = settings.https.isEmpty() ? settings.http : settings.https;
-    else if (scheme == QLatin1String("http"))
+    else if (urlrules::isPlainHttp(target))
         chosen = settings.http;
     if (chosen.isEmpty() || bypassed(target.host().toLower(), settings.noProxy))
         return {};
     QUrl proxy = QUrl::fromEncoded(chosen.contains("://") ? chosen : "http://" + chosen);
-    if (!proxy.isValid() || proxy.scheme().toLower() != QLatin1String("http") || proxy.host().isEmpty())
+    if (!proxy.isValid() || !urlrules::isPlainHttp(proxy) || proxy.host().isEmpty())
         return {};
     return proxy;
 }

@@ -1,18 +1,10 @@
 #include "PlaybackSession.h"
 
+#include "UrlRules.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSession, "lumivo.player", QtWarningMsg)
-
-namespace {
-
-bool isHttp(const QUrl& url)
-{
-    const QString s = url.scheme().toLower();
-    return s == u"http" || s == u"https";
-}
-
-} // namespace
 
 PlaybackSession::PlaybackSession(std::unique_ptr<PlaybackEngine> engine, QObject* parent)
     : PlaybackSession(std::move(engine), SessionClock::system(), parent)
@@ -203,7 +195,7 @@ void PlaybackSession::tryNext()
             return;
         }
         const Candidate next = m_queue.takeFirst();
-        if (isHttp(next.url)) {
+        if (urlrules::isHttp(next.url)) {
             // Only an address met again is a loop; many distinct ones are bounded by the cap.
             if (m_seen.contains(next.url)) {
                 m_failure = PlaybackFailure::Loop;

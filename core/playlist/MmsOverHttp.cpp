@@ -1,12 +1,8 @@
 #include "MmsOverHttp.h"
 
+#include "UrlRules.h"
+
 namespace mmsh {
-
-namespace {
-
-bool isPlainHttp(const QUrl& url) { return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0; }
-
-} // namespace
 
 bool isMmsOverHttpAnswer(const httpwire::Head& head)
 {
@@ -29,7 +25,7 @@ bool isMmsOverHttpAnswer(const httpwire::Head& head)
 
 QUrl asMmsOverHttp(const QUrl& url)
 {
-    if (!isPlainHttp(url))
+    if (!urlrules::isPlainHttp(url))
         return url;
     QUrl mmsh = url;
     mmsh.setScheme(QStringLiteral("mmsh"));
@@ -40,7 +36,7 @@ QList<QUrl> referenceCandidates(const QList<QUrl>& refs)
 {
     QList<QUrl> out;
     for (const QUrl& ref : refs) {
-        if (isPlainHttp(ref))
+        if (urlrules::isPlainHttp(ref))
             out << asMmsOverHttp(ref);
         out << ref;
     }

@@ -1,5 +1,7 @@
 #include "Playlist.h"
 
+#include "UrlRules.h"
+
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
@@ -133,9 +135,14 @@ enum class Verdict { No, Maybe, Yes };
 // An absolute network-stream address at `at`: how a list of bare addresses starts.
 Verdict startsLikeStreamUrl(QStringView s, qsizetype at)
 {
-    static constexpr QStringView prefixes[] = {u"http://", u"https://", u"mms://", u"mmsh://", u"mmst://", u"rtsp://", u"rtsps://"};
+    static const QStringList prefixes = [] {
+        QStringList all;
+        for (QStringView scheme : urlrules::kStreamSchemes)
+            all << scheme.toString() + QStringLiteral("://");
+        return all;
+    }();
     bool maybe = false;
-    for (QStringView prefix : prefixes) {
+    for (const QString& prefix : prefixes) {
         if (startsWithCi(s, at, prefix))
             return Verdict::Yes;
         maybe = maybe || isPartialOf(s, at, prefix);
@@ -670,13 +677,7 @@ Parsed parse(QByteArrayView bytes, const QUrl& base, QByteArrayView charset)
 
 bool isNetworkStreamUrl(const QUrl& url)
 {
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    static const QStringList schemes = {
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("rtsp"), QStringLiteral("rtsps"),
-        QStringLiteral("mms"),  QStringLiteral("mmsh"),  QStringLiteral("mmst"),
-    };
-    return schemes.contains(url.scheme(), Qt::CaseInsensitive);
+    return urlrules::isNetworkStream(url);
 }
 
 } // namespace playlist

@@ -5,6 +5,7 @@
 #include "HttpConnectionPool.h"
 #include "HttpFetch.h"
 #include "MmsOverHttp.h"
+#include "UrlRules.h"
 
 #include <QTimer>
 
@@ -69,12 +70,6 @@ bool isStreamType(const QByteArray& contentType)
         "application/vnd.apple.mpegurl", "application/dash+xml",
     };
     return streams.contains(type);
-}
-
-bool isHttpScheme(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 } // namespace
@@ -156,7 +151,7 @@ struct PlaylistResolver::State : QObject
         }
         // A plain GET gets such a server's stream header only, and the connection closes: the
         // address plays when asked for as MMS over HTTP.
-        if (m_current.scheme().toLower() == QLatin1String("http") && mmsh::isMmsOverHttpAnswer(m_fetch->head())) {
+        if (urlrules::isPlainHttp(m_current) && mmsh::isMmsOverHttpAnswer(m_fetch->head())) {
             Outcome outcome;
             outcome.type = Outcome::Type::Playlist;
             outcome.url = m_url;
@@ -179,7 +174,7 @@ struct PlaylistResolver::State : QObject
 
     void redirect(const QUrl& target)
     {
-        if (!isHttpScheme(target)) {
+        if (!urlrules::isHttp(target)) {
             // One to another scheme names the stream directly (old servers send mms:// this way):
             // hand it on as the single candidate, unless it leads somewhere that is not a network
             // stream.
@@ -196,7 +191,7 @@ struct PlaylistResolver::State : QObject
             finish(outcome);
             return;
         }
-        if (m_current.scheme().toLower() == QLatin1String("https") && target.scheme().toLower() == QLatin1String("http")) {
+        if (urlrules::isHttps(m_current) && urlrules::isPlainHttp(target)) {
             fail(PlaybackFailure::Other, QStringLiteral("redirected from https to plain http: %1").arg(target.toString()));
             return;
         }
@@ -372,7 +367,7 @@ std::optional<PlaylistResolver::Outcome> outcomeWithoutFetch(const QUrl& url)
         outcome.detail = QStringLiteral("not a network stream address");
         return outcome;
     }
-    if (isHttpScheme(url))
+    if (urlrules::isHttp(url))
         return std::nullopt;
     // rtsp and mms carry streams, not playlists: nothing to look at here.
     outcome.type = PlaylistResolver::Outcome::Type::Stream;

@@ -98,16 +98,19 @@ private:
 
 } // namespace
 
-MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent) : QWidget(parent), m_settings(settings)
+MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent, const PlaybackEngineFactory& engines,
+                         HostServices* host)
+    : QWidget(parent), m_settings(settings)
 {
-    std::unique_ptr<PlaybackEngine> made = createPlaybackEngine();
+    std::unique_ptr<PlaybackEngine> made = createPlaybackEngine(engines, host);
     auto* output = dynamic_cast<VideoOutput*>(made.get());
     m_session = new PlaybackSession(std::move(made), this);
     m_session->setAutoStart(m_settings.autoStart);
     m_prefetchDwell.setSingleShot(true);
     m_prefetchDwell.setInterval(PrefetchDwellMs);
-    connect(&m_prefetchDwell, &QTimer::timeout, this, [this] {
-        preparePlaybackEngine();
+    connect(&m_prefetchDwell, &QTimer::timeout, this, [this, realEngine = !engines] {
+        if (realEngine)
+            preparePlaybackEngine();
         m_session->prefetch(m_prefetchUrl);
     });
 

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class HostServices;
 class QBoxLayout;
 class QLabel;
 class QSlider;
@@ -31,7 +32,9 @@ public:
         bool enableErrorDialogs = false;
     };
 
-    explicit MediaPlayer(const Settings& settings, QWidget* parent = nullptr);
+    // The engine comes from `engines` (a test's double), or when it is empty is the real one;
+    // `host` (may be null) hears of an engine that cannot start after all.
+    MediaPlayer(const Settings& settings, QWidget* parent, const PlaybackEngineFactory& engines, HostServices* host);
     ~MediaPlayer() override;
 
     // Returns at once. The same URL again opens it anew; a new one replaces the old at once.

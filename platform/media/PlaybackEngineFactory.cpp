@@ -7,15 +7,10 @@
 
 #include <QTimer>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
-
-PlaybackEngineFactory& installed()
-{
-    static PlaybackEngineFactory factory;
-    return factory;
-}
 
 std::unique_ptr<PlaybackEngine> fromModule()
 {
@@ -26,18 +21,20 @@ std::unique_ptr<PlaybackEngine> fromModule()
     return std::unique_ptr<PlaybackEngine>(make());
 }
 
-void reportOnce(const QString& reason)
+void reportOnce(HostServices* host, const QString& reason)
 {
-    if (!HostServices::current().programEnding())
-        HostServices::current().failStart(reason);
+    if (!host)
+        std::fprintf(stderr, "lumivo: %s\n", qPrintable(reason));
+    else if (!host->programEnding())
+        host->failStart(reason);
 }
 
 } // namespace
 
-std::unique_ptr<PlaybackEngine> createPlaybackEngine()
+std::unique_ptr<PlaybackEngine> createPlaybackEngine(const PlaybackEngineFactory& factory, HostServices* host)
 {
-    if (installed())
-        return installed()();
+    if (factory)
+        return factory();
     using runtimemodules::Module;
     if (runtimemodules::isLoaded(Module::Playback))
         return fromModule();
@@ -47,20 +44,14 @@ std::unique_ptr<PlaybackEngine> createPlaybackEngine()
     QObject::connect(d, &DeferredPlaybackEngine::wanted, d, [d] {
         QTimer::singleShot(0, d, [] { runtimemodules::prepare(Module::Playback); });
     });
-    runtimemodules::whenLoaded(Module::Playback, d, [d] {
+    runtimemodules::whenLoaded(Module::Playback, d, [d, host] {
         try {
             d->become(fromModule());
         } catch (const std::exception& e) {
-            reportOnce(QString::fromLocal8Bit(e.what()));
+            reportOnce(host, QString::fromLocal8Bit(e.what()));
         }
     });
     return deferred;
 }
 
-void preparePlaybackEngine()
-{
-    if (!installed())
-        runtimemodules::prepare(runtimemodules::Module::Playback);
-}
-
-void setPlaybackEngineFactory(PlaybackEngineFactory factory) { installed() = std::move(factory); }
+void preparePlaybackEngine() { runtimemodules::prepare(runtimemodules::Module::Playback); }

@@ -6,6 +6,8 @@
 #include "Module1.h"
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
+#include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "SkinLabel.h"
 #include "TreeView.h"
 #include "WindowRegistry.h"
@@ -32,7 +34,10 @@ int main(int argc, char** argv)
     processsetup::afterApplication();
 
     RecordingHost host;
+    RecordingNotifyArea tray;
+    Services services{host, tray, {}, {}};
     registerWindows();
+    WindowRegistry::instance().setServices(&services);
     auto* f = WindowRegistry::instance().show<Form1>();
     if (!f)
         return 1;
@@ -65,5 +70,6 @@ int main(int argc, char** argv)
     const int rc = QApplication::exec();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

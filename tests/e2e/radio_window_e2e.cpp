@@ -20,6 +20,7 @@
 #include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "WindowRegistry.h"
 #include "RegisterWindows.h"
 
@@ -54,8 +55,9 @@ int main(int argc, char** argv)
 
     RecordingHost host;
     RecordingNotifyArea tray;
-    RealPlayer engines;
+    Services services{host, tray, {}, silentMpvEngines()};
     registerWindows();
+    WindowRegistry::instance().setServices(&services);
 
     auto* form = qobject_cast<Form5*>(WindowRegistry::instance().show(QStringLiteral("Form5")));
     if (!form) {
@@ -141,5 +143,6 @@ int main(int argc, char** argv)
     const int rc = QApplication::exec();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

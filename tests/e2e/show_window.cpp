@@ -3,6 +3,8 @@
 // Links and message boxes are recorded, never opened. Prints "shown NAME" once the window is up.
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
+#include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "WindowRegistry.h"
 #include "RegisterWindows.h"
 
@@ -24,7 +26,10 @@ int main(int argc, char** argv)
     processsetup::afterApplication();
 
     RecordingHost host;
+    RecordingNotifyArea tray;
+    Services services{host, tray, {}, {}};
     registerWindows();
+    WindowRegistry::instance().setServices(&services);
     if (!WindowRegistry::instance().isRegistered(name)) {
         std::fprintf(stderr, "lumivo-show-window: no window named %s\n", qPrintable(name));
         return 2;
@@ -36,5 +41,6 @@ int main(int argc, char** argv)
     const int rc = QApplication::exec();
     WindowRegistry::instance().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WindowRegistry::instance().setServices(nullptr);
     return rc;
 }

@@ -93,6 +93,12 @@ def bar_moves(bar):
 def start_run(sandbox, tmp, session_runtime=True):
     env = sandbox.env()
     env["TMPDIR"] = tmp
+    # The first start may build, and a build folder set up with a compiler cache would fill one
+    # in the sandbox's home: that is the build's writing, not the player's.
+    if os.environ.get("CCACHE_DIR"):
+        env["CCACHE_DIR"] = os.environ["CCACHE_DIR"]
+    else:
+        env["CCACHE_DISABLE"] = "1"
     if not session_runtime:
         env.pop("XDG_RUNTIME_DIR")
     run = start_player(os.path.join(ROOT, "scripts", "run"), env, [BUILD])

@@ -163,7 +163,6 @@ private:
     RecordingHost* m_host = nullptr;
     LocalHttpServer* m_server = nullptr;
     std::unique_ptr<QObject> m_hostile;
-    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
     enum class Outage { None, Armed, Down, Over } m_outage = Outage::None;
 };
@@ -183,14 +182,13 @@ void TestFaultsE2E::init()
     m_host = new RecordingHost;
     m_server = new LocalHttpServer;
     m_server->route("/stream.ts", LocalHttpServer::Response::data(m_stream, "video/mp2t"));
-    m_real = std::make_unique<RealPlayer>();
-    m_player = m_real->show();
+    m_player = showRealPlayer(m_host);
     m_outage = Outage::None;
 }
 
 void TestFaultsE2E::cleanup()
 {
-    m_real.reset();
+    delete m_player;
     m_player = nullptr;
     m_hostile.reset();
     delete m_server;

@@ -65,7 +65,6 @@ private:
     QByteArray m_stream;
     RecordingHost* m_host = nullptr;
     LocalHttpServer* m_server = nullptr;
-    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
     QList<QUrl> m_attempts;
 };
@@ -86,7 +85,7 @@ void TestPlaybackE2E::init()
 
 void TestPlaybackE2E::cleanup()
 {
-    m_real.reset();
+    delete m_player;
     m_player = nullptr;
     delete m_server;
     QVERIFY(m_host->boxes.isEmpty());
@@ -98,11 +97,10 @@ MediaPlayer* TestPlaybackE2E::makePlayer(int openTimeoutMs)
     const auto record = [this](MpvEngine* engine) {
         connect(engine, &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
     };
-    m_real = std::make_unique<RealPlayer>(RealPlayer::Engine{openTimeoutMs, record});
     MediaPlayer::Settings s;
     s.volume = 12;
     s.stretchToFit = true;
-    m_player = m_real->show({576, 469}, s);
+    m_player = showRealPlayer(m_host, {576, 469}, s, {openTimeoutMs, record});
     return m_player;
 }
 

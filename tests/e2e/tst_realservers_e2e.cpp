@@ -46,7 +46,6 @@ private:
     QJsonObject m_urls;
     QJsonObject m_missing;
     RecordingHost* m_host = nullptr;
-    std::unique_ptr<RealPlayer> m_real;
     MediaPlayer* m_player = nullptr;
 };
 
@@ -78,13 +77,12 @@ void TestRealServersE2E::cleanupTestCase()
 void TestRealServersE2E::init()
 {
     m_host = new RecordingHost;
-    m_real = std::make_unique<RealPlayer>();
-    m_player = m_real->show();
+    m_player = showRealPlayer(m_host);
 }
 
 void TestRealServersE2E::cleanup()
 {
-    m_real.reset();
+    delete m_player;
     m_player = nullptr;
     QVERIFY(m_host->boxes.isEmpty());
     delete m_host;

@@ -1,24 +1,10 @@
 #include "FakeEngines.h"
 
-#include "PlaybackEngineFactory.h"
-
-namespace {
-FakeEngines* g_current = nullptr;
-}
-
-FakeEngines::FakeEngines()
+PlaybackEngineFactory FakeEngines::factory()
 {
-    g_current = this;
-    setPlaybackEngineFactory([] {
+    return [this] {
         auto engine = std::make_unique<FakeVideoEngine>();
-        if (g_current)
-            g_current->made.push_back(engine.get());
+        made.push_back(engine.get());
         return engine;
-    });
-}
-
-FakeEngines::~FakeEngines()
-{
-    setPlaybackEngineFactory({});
-    g_current = nullptr;
+    };
 }

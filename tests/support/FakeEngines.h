@@ -30,12 +30,12 @@ public:
     QPointer<FakeVideoSurface> surface;
 };
 
-// While alive, every media-player control gets a FakeVideoEngine.
+// Makes FakeVideoEngines for media-player controls (factory()) and keeps track of them.
 class FakeEngines
 {
 public:
-    FakeEngines();
-    ~FakeEngines();
+    // The engines must not outlive this object.
+    PlaybackEngineFactory factory();
     FakeVideoEngine* last() const { return made.isEmpty() ? nullptr : made.last().data(); }
     QList<QPointer<FakeVideoEngine>> made;
 };

@@ -1,35 +1,26 @@
 #include "RealPlayer.h"
 
 #include "MpvEngine.h"
-#include "PlaybackEngineFactory.h"
 
-RealPlayer::RealPlayer() : RealPlayer(Engine{}) {}
-
-RealPlayer::RealPlayer(Engine engine)
+PlaybackEngineFactory silentMpvEngines(SilentMpv options)
 {
-    setPlaybackEngineFactory([engine] {
+    return [options] {
         MpvEngine::Settings settings;
         settings.core.audioOutput = "null";
-        if (engine.openTimeoutMs > 0)
-            settings.openTimeoutMs = engine.openTimeoutMs;
-        auto made = std::make_unique<MpvEngine>(settings);
-        if (engine.made)
-            engine.made(made.get());
-        return made;
-    });
+        if (options.openTimeoutMs > 0)
+            settings.openTimeoutMs = options.openTimeoutMs;
+        auto engine = std::make_unique<MpvEngine>(settings);
+        if (options.made)
+            options.made(engine.get());
+        return engine;
+    };
 }
 
-RealPlayer::~RealPlayer()
-{
-    m_player.reset();
-    setPlaybackEngineFactory({});
-}
-
-MediaPlayer* RealPlayer::show(QSize size, MediaPlayer::Settings settings)
+MediaPlayer* showRealPlayer(HostServices* host, QSize size, MediaPlayer::Settings settings, SilentMpv options)
 {
     settings.enableContextMenu = false;
-    m_player = std::make_unique<MediaPlayer>(settings);
-    m_player->resize(size);
-    m_player->show();
-    return m_player.get();
+    auto* player = new MediaPlayer(settings, nullptr, silentMpvEngines(std::move(options)), host);
+    player->resize(size);
+    player->show();
+    return player;
 }

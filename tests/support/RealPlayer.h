@@ -5,31 +5,21 @@
 #include <QSize>
 
 #include <functional>
-#include <memory>
 
+class HostServices;
 class MpvEngine;
 
-// The real playback engine for end-to-end tests: while alive, every media-player control made
-// (a window's too) gets an mpv engine that plays no sound; `show()` adds a shown player of its own.
-class RealPlayer
+// The real playback engine for end-to-end tests: an mpv engine that plays no sound.
+struct SilentMpv
 {
-public:
-    struct Engine
-    {
-        int openTimeoutMs = 0; // 0: the engine's own watchdog
-        std::function<void(MpvEngine*)> made; // sees each engine as it is made
-    };
-
-    RealPlayer();
-    explicit RealPlayer(Engine engine);
-    ~RealPlayer(); // the shown player goes first, then players get the real engine again
-    RealPlayer(const RealPlayer&) = delete;
-    RealPlayer& operator=(const RealPlayer&) = delete;
-
-    // A player of `size` on screen without its context menu; owned here.
-    MediaPlayer* show(QSize size = {320, 240}, MediaPlayer::Settings settings = {});
-    MediaPlayer* player() const { return m_player.get(); }
-
-private:
-    std::unique_ptr<MediaPlayer> m_player;
+    int openTimeoutMs = 0; // 0: the engine's own watchdog
+    std::function<void(MpvEngine*)> made; // sees each engine as it is made
 };
+
+// Makes such an engine on each call: a player's engine maker, or a window's (Services::engines).
+PlaybackEngineFactory silentMpvEngines(SilentMpv options = {});
+
+// A player of `size` on screen without its context menu, on that engine, answering to `host`;
+// the caller deletes it.
+MediaPlayer* showRealPlayer(HostServices* host, QSize size = {320, 240}, MediaPlayer::Settings settings = {},
+                            SilentMpv options = {});

@@ -1,7 +1,5 @@
 #include "RecordingHost.h"
 
-RecordingHost::RecordingHost() { HostServices::install(this); }
-RecordingHost::~RecordingHost() { HostServices::install(nullptr); }
 
 void RecordingHost::messageBox(const QString& text, Icon icon, const QString& caption)
 {

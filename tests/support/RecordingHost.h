@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-// Records what the windows ask of the desktop; installs itself for its lifetime.
+// Records what the windows ask of the desktop.
 class RecordingHost : public HostServices
 {
 public:
@@ -17,8 +17,6 @@ public:
         QString caption;
     };
 
-    RecordingHost();
-    ~RecordingHost() override;
 
     void messageBox(const QString& text, Icon icon, const QString& caption) override;
     bool openExternal(const QUrl& url) override;

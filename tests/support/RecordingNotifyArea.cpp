@@ -1,7 +1,5 @@
 #include "RecordingNotifyArea.h"
 
-RecordingNotifyArea::RecordingNotifyArea() { NotifyArea::install(this); }
-RecordingNotifyArea::~RecordingNotifyArea() { NotifyArea::install(nullptr); }
 
 bool RecordingNotifyArea::notifyIcon(Message message, const NotifyIconData& data)
 {

@@ -5,14 +5,11 @@
 #include <QList>
 
 // A notification area that keeps its icons in a list and lets a test play the user's mouse over
-// them; installs itself for its lifetime. Like the shell, it refuses a second icon with the same
+// them. Like the shell, it refuses a second icon with the same
 // window and id.
 class RecordingNotifyArea : public NotifyArea
 {
 public:
-    RecordingNotifyArea();
-    ~RecordingNotifyArea() override;
-
     bool notifyIcon(Message message, const NotifyIconData& data) override;
 
     // Mouse messages over the icons of `window` (every icon when null), as the shell sends them.

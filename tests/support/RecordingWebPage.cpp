@@ -1,26 +1,12 @@
 #include "RecordingWebPage.h"
 
-#include "BrowserControl.h"
-
-namespace {
-RecordingPages* g_current = nullptr;
-}
-
 void RecordingWebPage::load(const QUrl& url)
 {
     loads.push_back(url);
-    if (g_current)
-        g_current->allLoads.push_back(url);
+    m_all->allLoads.push_back(url);
 }
 
-RecordingPages::RecordingPages()
+WebPageFactory RecordingPages::factory()
 {
-    g_current = this;
-    BrowserControl::setPageFactory([](QWidget* parent) { return std::make_unique<RecordingWebPage>(parent); });
-}
-
-RecordingPages::~RecordingPages()
-{
-    BrowserControl::setPageFactory({});
-    g_current = nullptr;
+    return [this](QWidget* parent) { return std::make_unique<RecordingWebPage>(parent, this); };
 }

@@ -6,12 +6,14 @@
 #include <QUrl>
 #include <QWidget>
 
-// A page that only records what it was asked to load. While a RecordingPages object lives,
-// every browser control gets one of these instead of a web engine view.
+class RecordingPages;
+
+// A page that only records what it was asked to load, made by RecordingPages::factory() instead
+// of a web engine view.
 class RecordingWebPage : public WebPage
 {
 public:
-    explicit RecordingWebPage(QWidget* parent) : m_widget(new QWidget(parent)) {}
+    RecordingWebPage(QWidget* parent, RecordingPages* all) : m_widget(new QWidget(parent)), m_all(all) {}
     QWidget* widget() override { return m_widget; }
     void load(const QUrl& url) override;
 
@@ -19,13 +21,14 @@ public:
 
 private:
     QWidget* m_widget;
+    RecordingPages* m_all;
 };
 
 class RecordingPages
 {
 public:
-    RecordingPages();
-    ~RecordingPages();
-    // Every URL loaded by any page made while this object lives, in order.
+    // Makes recording pages; the pages must not outlive this object.
+    WebPageFactory factory();
+    // Every URL loaded by any page this object made, in order.
     QList<QUrl> allLoads;
 };

@@ -6,6 +6,7 @@
 
 WindowFixture::WindowFixture()
 {
+    WindowRegistry::instance().setServices(&services);
     WindowRegistry::instance().setOnLastUnload([this] { ++programEnds; });
 }
 
@@ -15,4 +16,5 @@ WindowFixture::~WindowFixture()
     registry.unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     registry.setOnLastUnload({});
+    registry.setServices(nullptr);
 }

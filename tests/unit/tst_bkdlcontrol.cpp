@@ -134,6 +134,7 @@ private:
     void startStalled(bkDLControl& control, EventLog& log);
 
     LocalHttpServer m_server;
+    RecordingHost m_host; // shows no box unless a test looks
 };
 
 void TestBkDLControl::initTestCase()
@@ -210,13 +211,13 @@ void TestBkDLControl::saveFileNameRules()
     QFETCH(QString, folder);
     QFETCH(QString, url);
     QFETCH(QString, saveFileName);
-    bkDLControl control;
+    bkDLControl control(m_host);
     control.InitProperties();
     control.setFileURL(url);
     control.setSaveFilePath(folder);
     QCOMPARE(control.SaveFileName(), saveFileName);
     // Either order of writing gives the same name.
-    bkDLControl other;
+    bkDLControl other(m_host);
     other.InitProperties();
     other.setSaveFilePath(folder);
     other.setFileURL(url);
@@ -225,7 +226,7 @@ void TestBkDLControl::saveFileNameRules()
 
 void TestBkDLControl::propertiesNotifyAndRoundTrip()
 {
-    bkDLControl control;
+    bkDLControl control(m_host);
     QFont ambient(QStringLiteral("DejaVu Sans"), 11);
     control.setAmbientFont(ambient);
     control.InitProperties();
@@ -259,7 +260,7 @@ void TestBkDLControl::propertiesNotifyAndRoundTrip()
     PropertyBag bag;
     control.WriteProperties(bag);
     QCOMPARE(bag.size(), 10);
-    bkDLControl loaded;
+    bkDLControl loaded(m_host);
     loaded.setAmbientFont(ambient);
     loaded.ReadProperties(bag);
     QCOMPARE(loaded.BackColor(), 0x00ff0000u);
@@ -272,7 +273,7 @@ void TestBkDLControl::propertiesNotifyAndRoundTrip()
 
     // Enabled is the control's own flag: a disabled container neither changes it nor gets it saved.
     QWidget container;
-    auto* inside = new bkDLControl(&container);
+    auto* inside = new bkDLControl(m_host, &container);
     container.setEnabled(false);
     QVERIFY(inside->Enabled());
     PropertyBag insideBag;
@@ -285,7 +286,7 @@ void TestBkDLControl::propertiesNotifyAndRoundTrip()
 
 void TestBkDLControl::mouseEventsInTwips()
 {
-    bkDLControl control;
+    bkDLControl control(m_host);
     control.resize(100, 20);
     control.show();
     QStringList seen;
@@ -374,7 +375,7 @@ void TestBkDLControl::downloads()
 
     RecordingHost host;
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(host);
     prepare(control, dir, path);
     control.setFailOnRedirect(failOnRedirect);
     control.setRenameOnRedirect(renameOnRedirect);
@@ -446,7 +447,7 @@ void TestBkDLControl::beginRefused()
     QFETCH(bool, withFolder);
     RecordingHost host;
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(host);
     control.InitProperties();
     if (withUrl)
         control.setFileURL(m_server.url("/files/plain.bin"));
@@ -479,7 +480,7 @@ void TestBkDLControl::startFailureShowsBox()
     QFETCH(int, number);
     RecordingHost host;
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(host);
     control.InitProperties();
     control.setSaveFilePath(dir.path());
     control.setFileURL(url);
@@ -506,7 +507,7 @@ void TestBkDLControl::beginWhileRunningChangesNothing()
 {
     RecordingHost host;
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(host);
     prepare(control, dir, "/stall.bin");
     EventLog log(control);
     startStalled(control, log);
@@ -531,7 +532,7 @@ void TestBkDLControl::beginWhileRunningChangesNothing()
 void TestBkDLControl::progressBarPaintsFraction()
 {
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, "/stall.bin");
     control.resize(200, 10);
     control.setBorderStyle(0);
@@ -557,7 +558,7 @@ void TestBkDLControl::progressBarPaintsFraction()
 void TestBkDLControl::cancelRaisesOnlyCanceled()
 {
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, "/stall.bin");
     EventLog log(control);
     control.CancelDownload(); // idle: nothing
@@ -587,7 +588,7 @@ void TestBkDLControl::cancelRaisesOnlyCanceled()
 void TestBkDLControl::destroyWhileRunningIsSilent()
 {
     QTemporaryDir dir;
-    auto* control = new bkDLControl;
+    auto* control = new bkDLControl(m_host);
     prepare(*control, dir, "/stall.bin");
     auto* log = new EventLog(*control);
     startStalled(*control, *log);
@@ -618,7 +619,7 @@ void TestBkDLControl::waitRunsOtherEvents()
     QFETCH(QByteArray, path);
     QFETCH(bool, result);
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, path);
     EventLog log(control);
     int ticks = 0;
@@ -645,7 +646,7 @@ void TestBkDLControl::failedSaveKeepsPreviousFile()
         f.write("previous contents");
     };
     writeOld();
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, "/files/plain.bin");
     EventLog log(control);
 
@@ -684,7 +685,7 @@ void TestBkDLControl::failedSaveKeepsPreviousFile()
 void TestBkDLControl::lostCacheCopyReportedAfterSave()
 {
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, "/files/target.bin");
     EventLog log(control);
     // The host takes the cache copy away before the control deletes it.
@@ -703,7 +704,7 @@ void TestBkDLControl::lostCacheCopyReportedAfterSave()
 void TestBkDLControl::hugeBodyKeepsMemoryFlat()
 {
     QTemporaryDir dir;
-    bkDLControl control;
+    bkDLControl control(m_host);
     prepare(control, dir, "/big.bin");
     EventLog log(control);
     // Reset the peak so it measures this download only.

@@ -466,8 +466,10 @@ void TestForm5::desktopWithoutTrayKeepsWindowShown()
 {
     // The real notification area on a display without a tray host (this platform has none).
     DesktopNotifyArea desktop;
-    NotifyArea::install(&desktop);
-    const auto restore = qScopeGuard([this] { NotifyArea::install(&m_fixture->tray); });
+    Services services = m_fixture->services;
+    Services withDesktopArea{services.host, desktop, services.pages, services.engines};
+    WindowRegistry::instance().setServices(&withDesktopArea);
+    const auto restore = qScopeGuard([this] { WindowRegistry::instance().setServices(&m_fixture->services); });
     Form5* form = showRadio();
     form->builtMenus().action(QStringLiteral("zxh"))->trigger();
     QVERIFY(form->isVisible());

@@ -101,7 +101,7 @@ void TestMediaPlayer::cleanup()
 
 MediaPlayer* TestMediaPlayer::makePlayer()
 {
-    m_player = new MediaPlayer(miniSettings());
+    m_player = new MediaPlayer(miniSettings(), nullptr, m_engines->factory(), m_host);
     m_player->resize(576, 469);
     PlaylistResolver::Limits limits;
     limits.timeoutMs = 1500;
@@ -397,7 +397,7 @@ void TestMediaPlayer::fullBarShowsPositionAndSeeks()
 
     MediaPlayer::Settings full = miniSettings();
     full.uiMode = MediaPlayer::UiMode::Full;
-    MediaPlayer radio(full);
+    MediaPlayer radio(full, nullptr, m_engines->factory(), m_host);
     FakePlaybackEngine* engine = m_engines->last();
     QSlider* bar = seekBar(&radio);
     QVERIFY(bar);
@@ -431,7 +431,7 @@ void TestMediaPlayer::fullBarTimeClearsWhenPlaybackEnds()
     QFETCH(int, how);
     MediaPlayer::Settings full = miniSettings();
     full.uiMode = MediaPlayer::UiMode::Full;
-    MediaPlayer radio(full);
+    MediaPlayer radio(full, nullptr, m_engines->factory(), m_host);
     FakePlaybackEngine* engine = m_engines->last();
     auto* time = radio.findChild<QLabel*>(QStringLiteral("time"));
     QVERIFY(time);

@@ -87,7 +87,7 @@ private:
 void TestMprisPlayer::init()
 {
     m_engines = new FakeEngines;
-    m_player = new MediaPlayer(MediaPlayer::Settings{});
+    m_player = new MediaPlayer(MediaPlayer::Settings{}, nullptr, m_engines->factory(), nullptr);
     m_changes.clear();
 }
 
@@ -339,7 +339,7 @@ void TestMprisPlayer::raiseFromTheBus()
 void TestMprisPlayer::radioAndTvSideBySide()
 {
     REQUIRE_BUS();
-    MediaPlayer tvPlayer(MediaPlayer::Settings{});
+    MediaPlayer tvPlayer(MediaPlayer::Settings{}, nullptr, m_engines->factory(), nullptr);
     FakeVideoEngine* tvEngine = m_engines->last();
     MprisPlayer tv(&tvPlayer, MprisPlayer::Role::Tv, QStringLiteral("Lumivo网络电视"));
     QVERIFY(tv.registered());

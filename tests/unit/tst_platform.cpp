@@ -5,6 +5,8 @@
 #include "ProcessSetup.h"
 #include "PropertyBag.h"
 #include "RecordingHost.h"
+#include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "RecordingWebPage.h"
 #include "media/RenderPath.h"
 
@@ -95,21 +97,18 @@ void TestPlatform::placementRoundsAndConvertsTwips()
 void TestPlatform::previousInstanceClaim()
 {
     const QString name = QStringLiteral("lumivo-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto* first = new QObject;
-    QVERIFY(PreviousInstance::tryClaim(name, first));
-    QObject second;
-    QVERIFY(!PreviousInstance::tryClaim(name, &second));
-    delete first; // the holder goes away: the name is free again, no file left behind
-    QVERIFY(PreviousInstance::tryClaim(name, &second));
+    {
+        const PreviousInstance first(name);
+        QVERIFY(!first.wasRunningAtStart());
+        const PreviousInstance second(name);
+        QVERIFY(second.wasRunningAtStart());
+    } // the holder goes away: the name is free again, no file left behind
+    PreviousInstance first(name);
+    QVERIFY(!first.wasRunningAtStart());
 
     // The program's own claim is given up when its last window goes, while the process lives on.
-    const QString own = name + QStringLiteral("-own");
-    PreviousInstance::decide(own);
-    QVERIFY(!PreviousInstance::wasRunningAtStart());
-    QObject third;
-    QVERIFY(!PreviousInstance::tryClaim(own, &third));
-    PreviousInstance::release();
-    QVERIFY(PreviousInstance::tryClaim(own, &third));
+    first.release();
+    QVERIFY(!PreviousInstance(name).wasRunningAtStart());
 }
 
 // Another user binds the name first: this user's start is not "already running", and the
@@ -148,15 +147,14 @@ void TestPlatform::previousInstanceNameOfOtherUserIsNotRunning()
     });
     QVERIFY2(bound, "the other user could not bind the name");
 
-    QObject first;
-    QVERIFY(PreviousInstance::tryClaim(name, &first));
+    const PreviousInstance first(name);
+    QVERIFY(!first.wasRunningAtStart());
     // The claim moved on to the next name of the series: the squatter's name is the one we use.
     QFile sockets(QStringLiteral("/proc/net/unix"));
     QVERIFY(sockets.open(QIODevice::ReadOnly));
     const QByteArray table = sockets.readAll();
     QVERIFY(table.contains(" @" + raw + "~1\n"));
-    QObject second;
-    QVERIFY(!PreviousInstance::tryClaim(name, &second));
+    QVERIFY(PreviousInstance(name).wasRunningAtStart());
 }
 
 void TestPlatform::displayKeyOnePerDisplay_data()
@@ -285,8 +283,10 @@ void TestPlatform::browserRoutesSchemes()
     QFETCH(QString, url);
     QFETCH(bool, toPage);
     RecordingHost host;
+    RecordingNotifyArea tray;
     RecordingPages pages;
-    BrowserControl browser;
+    const Services services{host, tray, pages.factory(), {}};
+    BrowserControl browser(services, nullptr);
     browser.Navigate(url);
     QCOMPARE(pages.allLoads.size(), toPage ? 1 : 0);
     QCOMPARE(host.opened.size(), toPage ? 0 : 1);
@@ -298,7 +298,7 @@ void TestPlatform::linkThatCannotOpenIsReported()
 {
     RecordingHost host;
     host.openSucceeds = false;
-    openLink(QStringLiteral("http://www.example.invalid/"));
+    openLink(host, QStringLiteral("http://www.example.invalid/"));
     QCOMPARE(host.opened.size(), 1);
     QCOMPARE(host.boxes.size(), 1);
     QVERIFY(host.boxes[0].text.contains(QStringLiteral("http://www.example.invalid/")));

@@ -1,5 +1,4 @@
 #include "Form1.h"
-#include "PlaybackEngineFactory.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
 
@@ -18,11 +17,10 @@ private Q_SLOTS:
 void TestStartFailure::engineThatCannotStartIsReported()
 {
     WindowFixture fixture;
-    setPlaybackEngineFactory([]() -> std::unique_ptr<PlaybackEngine> {
+    fixture.services.engines = []() -> std::unique_ptr<PlaybackEngine> {
         throw std::runtime_error("playback engine: cannot create a core");
-    });
+    };
     Form1* form = WindowRegistry::instance().show<Form1>();
-    setPlaybackEngineFactory({});
     QCOMPARE(form, nullptr);
     QCOMPARE(WindowRegistry::instance().loadedCount(), 0);
     QCOMPARE(fixture.host.startFailures, QStringList{QStringLiteral("playback engine: cannot create a core")});

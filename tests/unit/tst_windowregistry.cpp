@@ -1,4 +1,6 @@
 #include "RecordingHost.h"
+#include "RecordingNotifyArea.h"
+#include "Services.h"
 #include "WindowRegistry.h"
 
 #include <QTest>
@@ -44,6 +46,8 @@ private Q_SLOTS:
 private:
     int m_ends = 0;
     RecordingHost* m_host = nullptr;
+    RecordingNotifyArea m_tray;
+    Services* m_services = nullptr;
 };
 
 void TestWindowRegistry::init()
@@ -51,6 +55,8 @@ void TestWindowRegistry::init()
     g_loads = 0;
     m_ends = 0;
     m_host = new RecordingHost;
+    m_services = new Services{*m_host, m_tray, {}, {}};
+    WindowRegistry::instance().setServices(m_services);
     WindowRegistry::instance().setOnLastUnload([this] { ++m_ends; });
 }
 
@@ -59,6 +65,8 @@ void TestWindowRegistry::cleanup()
     WindowRegistry::instance().unloadAll();
     settle();
     WindowRegistry::instance().setOnLastUnload({});
+    WindowRegistry::instance().setServices(nullptr);
+    delete m_services;
     delete m_host;
 }
 

@@ -2,6 +2,7 @@
 #include "MenuTable.h"
 #include "RadioStationTable.h"
 #include "WebTvChannelTable.h"
+#include "UrlRules.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -425,25 +426,11 @@ void TestWindowTables::playerPageUrl()
 
 void TestWindowTables::valueForms_data()
 {
-    QTest::addColumn<bool>("channel"); // channel value, else station URL
+    // Web-TV channel values; station addresses have the table form tst_urlrules checks.
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("valid");
-    const auto url = [](const char* name, const char* value, bool valid) {
-        QTest::newRow(name) << false << QString::fromLatin1(value) << valid;
-    };
-    url("mms path", "mms://192.0.2.1/live04", true);
-    url("mms root with port", "mms://radio.example.invalid:1755", true);
-    url("mms root slash", "mms://radio.example.invalid:1755/", true);
-    url("swf with query", "http://h.example.invalid/p.swf?file=a&b=1", true);
-    url("https, rtsp", "rtsp://h.example.invalid/a", true);
-    url("no host", "mms://:1755/live", false);
-    url("port not numeric", "mms://h.example.invalid:x/live", false);
-    url("white space", "mms://h.example.invalid/a b", false);
-    url("other scheme", "ftp://h.example.invalid/a", false);
-    url("upper-case scheme", "MMS://h.example.invalid/a", false);
-    url("no scheme", "h.example.invalid/a", false);
     const auto channel = [](const char* name, const char* value, bool valid) {
-        QTest::newRow(name) << true << QString::fromLatin1(value) << valid;
+        QTest::newRow(name) << QString::fromLatin1(value) << valid;
     };
     channel("pl with hyphen", "pl://cctv_p2p_hdshan-xi", true);
     channel("pb", "pb://cctv_p2p_foshan", true);
@@ -457,10 +444,9 @@ void TestWindowTables::valueForms_data()
 
 void TestWindowTables::valueForms()
 {
-    QFETCH(bool, channel);
     QFETCH(QString, value);
     QFETCH(bool, valid);
-    QCOMPARE(channel ? WebTvChannelTable::isChannelValue(value) : RadioStationTable::isStationUrl(value), valid);
+    QCOMPARE(WebTvChannelTable::isChannelValue(value), valid);
 }
 
 void TestWindowTables::checks_data()
@@ -506,7 +492,7 @@ void TestWindowTables::checks()
     const std::string_view valuesText(values.constData(), size_t(values.size()));
     const MenuTable::Source source = webTv
         ? MenuTable::Source{"m", menuText, true, nullptr, {}, WebTvChannelTable::isChannelValue, "a channel value"}
-        : MenuTable::Source{"m", menuText, false, "v", valuesText, RadioStationTable::isStationUrl, "a URL"};
+        : MenuTable::Source{"m", menuText, false, "v", valuesText, urlrules::isTableUrl, "a URL"};
     try {
         const MenuTable table(source);
         QVERIFY2(error.isEmpty(), qPrintable("built despite: " + error));

@@ -1,6 +1,6 @@
 #include "RadioStationTable.h"
 
-#include <QRegularExpression>
+#include "UrlRules.h"
 
 namespace embedded {
 std::string_view kRadioMenuTsv();
@@ -13,19 +13,13 @@ const MenuTable& table()
 {
     static const MenuTable menu(MenuTable::Source{
         "radio-menu", embedded::kRadioMenuTsv(), false, "radio-streams", embedded::kRadioStreamsTsv(),
-        isStationUrl, "an http, https, rtsp or mms URL with a host"});
+        urlrules::isTableUrl, "an http, https, rtsp or mms URL with a host"});
     return menu;
 }
 
 const QString* find(const QString& key)
 {
     return table().value(key);
-}
-
-bool isStationUrl(const QString& url)
-{
-    static const QRegularExpression form(QStringLiteral(R"(^(https?|rtsp|mms)://[^/?#:\s]+(:[0-9]+)?([/?#]\S*)?$)"));
-    return form.match(url).hasMatch();
 }
 
 bool hasPackagerTable()

@@ -17,10 +17,6 @@ const MenuTable& table();
 // unknown keys. Exact, case-sensitive.
 const QString* find(const QString& key);
 
-// An http, https, rtsp or mms URL with a host, an optional numeric port and no white space; the
-// build's check of LUMIVO_RADIO_STREAMS_TSV accepts the same.
-bool isStationUrl(const QString& url);
-
 // True when the build replaced the address table with a packager's file, whose hosts and URL
 // forms are the packager's choice.
 bool hasPackagerTable();
