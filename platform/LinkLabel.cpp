@@ -33,59 +33,79 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 
 namespace {
 
-// An address breaks best after its dots, slashes and at-sign: mark those places for the layout
+// Where the layout may not break: between two characters of one word. CJK (and everything from
+// its radicals up) and spaces keep their break opportunities; the joiners are for the layout
 // only, the label's text stays as it is.
-QString breakable(QString text)
+bool inWord(QChar c) { return !c.isSpace() && c.unicode() < 0x2E80; }
+
+QString joined(const QString& text)
 {
-    for (int i = text.size() - 1; i >= 0; --i)
-        if (QStringView(u"./@:").contains(text.at(i)))
-            text.insert(i + 1, QChar(0x200B));
-    return text;
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && inWord(text.at(i - 1)) && inWord(text.at(i)))
+            out.append(QChar(0x2060)); // WORD JOINER
+        out.append(text.at(i));
+    }
+    return out;
 }
 
 QTextOption wrapping(Qt::Alignment alignment)
 {
     QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     return option;
+}
+
+// The text laid out in lines of `width`: how tall, and how wide its widest line.
+QSizeF laidOut(const QString& text, const QFont& font, Qt::Alignment alignment, qreal width)
+{
+    QTextLayout layout(joined(text), font);
+    layout.setTextOption(wrapping(alignment));
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, y};
 }
 
 } // namespace
 
-void LinkLabel::setWrapAnywhere(bool wrap)
+void LinkLabel::setWrapWords(bool wrap)
 {
-    m_wrapAnywhere = wrap;
+    m_wrapWords = wrap;
     update();
 }
 
 QRect LinkLabel::textBounds() const
 {
     const QRect area = contentsRect();
-    if (!m_wrapAnywhere)
+    if (!m_wrapWords)
         return fontMetrics().boundingRect(area, int(alignment()), text());
-    QTextLayout layout(breakable(text()), font());
-    layout.setTextOption(wrapping(alignment()));
-    layout.beginLayout();
-    qreal y = 0;
-    qreal widest = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = qMax(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QRect(area.topLeft(), QSize(qCeil(widest), qCeil(y)));
+    const QSizeF size = laidOut(text(), font(), alignment(), area.width());
+    return QRect(area.topLeft(), QSize(qCeil(size.width()), qCeil(size.height())));
+}
+
+int LinkLabel::widestWord() const
+{
+    // Lines of no width hold one unbreakable piece each.
+    return qCeil(laidOut(text(), font(), alignment(), 0).width());
 }
 
 void LinkLabel::paintEvent(QPaintEvent* event)
 {
-    if (!m_wrapAnywhere) {
+    if (!m_wrapWords) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter p(this);
     p.setPen(palette().color(foregroundRole()));
     p.setFont(font());
-    p.drawText(QRectF(contentsRect()), breakable(text()), wrapping(alignment()));
+    p.drawText(QRectF(contentsRect()), joined(text()), wrapping(alignment()));
 }

@@ -6,16 +6,20 @@
 class LinkLabel : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(bool wrapAnywhere READ wrapAnywhere WRITE setWrapAnywhere)
+    Q_PROPERTY(bool wrapWords READ wrapWords WRITE setWrapWords)
 public:
     explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
-    // Wraps the text inside the label's rectangle, between words where it can and anywhere
-    // inside a word (an address) where it must. Off by default: one line, as a plain label.
-    void setWrapAnywhere(bool wrap);
-    bool wrapAnywhere() const { return m_wrapAnywhere; }
+    // Wraps the text inside the label's rectangle between words, never inside one: an address
+    // (a run of characters other than spaces and CJK) reads whole on its line. A word wider than
+    // the label runs past its edge, so the owner makes the label at least `widestWord()` wide.
+    // Off by default: one line, as a plain label.
+    void setWrapWords(bool wrap);
+    bool wrapWords() const { return m_wrapWords; }
     // The rectangle the text takes when drawn, in the label's coordinates.
     QRect textBounds() const;
+    // The width of the widest piece of the text that wrapping never breaks.
+    int widestWord() const;
 
 Q_SIGNALS:
     void Click();
@@ -32,5 +36,5 @@ protected:
 
 private:
     bool m_pressed = false;
-    bool m_wrapAnywhere = false;
+    bool m_wrapWords = false;
 };

@@ -35,6 +35,7 @@ struct Loaded
 {
     void* entry = nullptr;
     QString error;
+    QLibrary* library = nullptr; // kept: a module is never unloaded
 };
 
 struct State
@@ -44,6 +45,7 @@ struct State
     QString error;
     std::vector<Waiter> waiters;
     std::future<Loaded> pending; // a load under way on a worker thread
+    QLibrary* library = nullptr; // held for the life of the process, so it is never a leak
 };
 
 std::array<State, 2>& states()
@@ -67,13 +69,14 @@ Loaded tryLoad(Module module, const QString& exeDir)
             tried << path + QStringLiteral(" (missing)");
             continue;
         }
-        // Never unloaded: its objects live until the process ends.
+        // Never unloaded: its objects live until the process ends, and the state holds it.
         auto* library = new QLibrary(path);
         if (!library->load()) {
             tried << library->errorString();
             delete library;
             break; // a module that is there but broken is not replaced by another copy
         }
+        loaded.library = library;
         if (void* entry = reinterpret_cast<void*>(library->resolve(entryName(module)))) {
             loaded.entry = entry;
             return loaded;
@@ -94,6 +97,7 @@ void load(Module module)
     const Loaded loaded = s.pending.valid() ? s.pending.get() : tryLoad(module, QCoreApplication::applicationDirPath());
     s.entry = loaded.entry;
     s.error = loaded.error;
+    s.library = loaded.library;
 }
 
 void notify(Module module)

@@ -94,18 +94,26 @@ Form2::Form2(QWidget* parent) : Form(parent)
 
 void Form2::fitTexts()
 {
-    // The lines wrap inside their boxes (an address breaks where it must). A box keeps
-    // its design top unless the text above it reaches further down, is as tall as its text, and
-    // ends inside the window; should the column then run off the bottom, it moves up as a whole
-    // as far as the top margin allows.
+    // The lines wrap inside their boxes between words, an address never inside itself: the
+    // window widens until the longest address reads whole on its line. A box keeps its design
+    // top unless the text above it reaches further down, is as tall as its text, and ends inside
+    // the window; should the column then run off the bottom, it moves up as a whole as far as the
+    // top margin allows.
     const int margin = 4;
-    int below = 0;
-    QList<LinkLabel*> column{Label1, Label2, Label3, Label4};
+    const int side = 16; // the room a widened window leaves right of its longest line
+    const QList<LinkLabel*> column{Label1, Label2, Label3, Label4};
+    int wide = width();
     for (LinkLabel* label : column) {
-        label->setWrapAnywhere(true);
+        label->setWrapWords(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        wide = qMax(wide, label->x() + label->widestWord() + side);
+    }
+    if (wide > width())
+        setFixedSize(wide, height());
+    int below = 0;
+    for (LinkLabel* label : column) {
         // As wide as the window allows, so that a line breaks only where it must.
-        const int width = 287 - margin - label->x();
+        const int width = wide - margin - label->x();
         label->resize(width, label->height());
         const int top = qMax(label->y(), below);
         label->setGeometry(label->x(), top, width, label->textBounds().height());
@@ -114,8 +122,7 @@ void Form2::fitTexts()
     const int overflow = below - (height() - margin);
     if (overflow > 0) {
         const int up = qMin(overflow, Label1->y() - margin);
-        for (QWidget* label : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                               static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4)})
+        for (LinkLabel* label : column)
             label->move(label->x(), label->y() - up);
         // Addresses longer than the design allowed for: the window grows to hold them whole.
         if (overflow > up)

@@ -16,8 +16,8 @@
 #include "Form5.h"
 #include "MediaPlayer.h"
 #include "MprisPlayer.h"
-#include "MpvEngine.h"
 #include "ProcessSetup.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
 #include "Services.h"
@@ -55,11 +55,7 @@ int main(int argc, char** argv)
 
     RecordingHost host;
     RecordingNotifyArea tray;
-    Services services{host, tray, {}, [] {
-                          MpvEngine::Settings settings;
-                          settings.core.audioOutput = "null";
-                          return std::make_unique<MpvEngine>(settings);
-                      }};
+    Services services{host, tray, {}, silentMpvEngines()};
     registerWindows();
     WindowRegistry::instance().setServices(&services);
 

@@ -6,11 +6,10 @@ turns black on an audio-only channel, after a failed channel and after Stop."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
-from lumivo_e2e import (Sandbox, StaticServer, check, click, keys, kill, local_port, main, screenshot, start_player,
-                        wait_for, window_geometry, windows_named)
+from content_site import content_site
+from lumivo_e2e import check, click, keys, kill, main, screenshot, start_player, wait_for, window_geometry, windows_named
 
 BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
@@ -32,23 +31,17 @@ def make_stream(path, video=None, seconds=60):
     subprocess.run(args, check=True)
 
 
-def make_site(port):
-    site = tempfile.mkdtemp(prefix="lumivo-picture-")
-    os.makedirs(os.path.join(site, "stream"))
+def serve_site():
     hexcolour = "0x%02x%02x%02x" % COLOUR
-    streams = {
+    videos = {
         "wide.ts": (f"color=c={hexcolour}:size=640x360", None),
         # PAL-sized and flagged 16:9 by its sample aspect ratio, as broadcast SD is.
         "anamorphic.ts": (f"color=c={hexcolour}:size=720x576", "setsar=64/45"),
         "sound.ts": None,
     }
-    for name, video in streams.items():
-        make_stream(os.path.join(site, "stream", name), video)
-    base = f"http://127.0.0.1:{port}/stream"
-    subprocess.run([CONTENT_TREE, site, "--stream-default", f"{base}/wide.ts",
-                    "--stream", f"ertao={base}/sound.ts", "--stream", f"santao1={base}/anamorphic.ts",
-                    "--stream", f"sitao1={base}/missing.ts"], check=True, stdout=subprocess.DEVNULL)
-    return site
+    streams = {name: (lambda path, video=video: make_stream(path, video)) for name, video in videos.items()}
+    return content_site(CONTENT_TREE, CONTENT_SERVER, "wide.ts", streams=streams,
+                        channels={"ertao": "sound.ts", "santao1": "anamorphic.ts", "sitao1": "missing.ts"})
 
 
 def grab(x, y, w, h):
@@ -117,13 +110,10 @@ def black_share(rect):
 
 
 def test():
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
+    site = serve_site()
+    if not site:
         return
-    site = make_site(port)
-    server = StaticServer(site, port)
-    sandbox = Sandbox()
+    server, sandbox = site.server, site.sandbox
     player = None
     try:
         player = start_player(BINARY, sandbox.env())
@@ -184,8 +174,7 @@ def test():
     finally:
         if player:
             kill(player)
-        server.close()
-        sandbox.close()
+        site.close()
 
 
 main(test, OUT)

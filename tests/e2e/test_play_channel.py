@@ -4,25 +4,15 @@ A region node and a channel without a stream change nothing. At rest after start
 engine's libraries are not in the process (the web engine's are); the first Return brings them."""
 
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
-from lumivo_e2e import (Fail, Sandbox, StaticServer, check, keys, kill, lit_share, local_port, main, make_test_stream,
-                        picture_band, screenshot, click, start_player, wait_for, window_geometry, windows_named)
+from content_site import content_site
+from lumivo_e2e import (check, keys, kill, lit_share, main, picture_band, screenshot, click, start_player,
+                        wait_for, window_geometry, windows_named)
 
 BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
-
-
-def make_site(port):
-    site = tempfile.mkdtemp(prefix="lumivo-site-")
-    stream_url = f"http://127.0.0.1:{port}/stream/test.ts"
-    subprocess.run([CONTENT_TREE, site, "--stream-default", stream_url], check=True, stdout=subprocess.DEVNULL)
-    os.makedirs(os.path.join(site, "stream"))
-    make_test_stream(os.path.join(site, "stream", "test.ts"))
-    return site
 
 
 def mapped(pid, library):
@@ -35,13 +25,10 @@ def playlist_requests(server):
 
 
 def test():
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
+    site = content_site(CONTENT_TREE, CONTENT_SERVER, "test.ts", streams={"test.ts": {}})
+    if not site:
         return
-    site = make_site(port)
-    server = StaticServer(site, port)
-    sandbox = Sandbox()
+    server, sandbox = site.server, site.sandbox
     player = None
     try:
         player = start_player(BINARY, sandbox.env())
@@ -78,8 +65,7 @@ def test():
     finally:
         if player:
             kill(player)
-        server.close()
-        sandbox.close()
+        site.close()
 
 
 main(test, OUT)

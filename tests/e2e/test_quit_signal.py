@@ -6,11 +6,10 @@ import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 
-from lumivo_e2e import (Fail, Sandbox, StaticServer, check, click, keys, kill, local_port, main, start_player,
-                        wait_for, window_geometry, windows_named)
+from content_site import content_site
+from lumivo_e2e import Fail, check, click, keys, kill, main, start_player, wait_for, window_geometry, windows_named
 
 BINARY, CONTENT_TREE, CONTENT_SERVER = sys.argv[1:4]
 TITLE = "Lumivo网络电视5.5 免安装版"
@@ -18,19 +17,15 @@ BOX = "Lumivo网络电视"
 
 
 def test():
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
-        return
     # The stream's server accepts and never answers: the engine is still opening when the signal comes.
     silent = socket.socket()
     silent.bind(("127.0.0.1", 0))
     silent.listen(16)
-    site = tempfile.mkdtemp(prefix="lumivo-site-")
-    subprocess.run([CONTENT_TREE, site, "--stream-default", f"http://127.0.0.1:{silent.getsockname()[1]}/live.ts"],
-                   check=True, stdout=subprocess.DEVNULL)
-    server = StaticServer(site, port)
-    sandbox = Sandbox()
+    site = content_site(CONTENT_TREE, CONTENT_SERVER, f"http://127.0.0.1:{silent.getsockname()[1]}/live.ts")
+    if not site:
+        silent.close()
+        return
+    server, sandbox = site.server, site.sandbox
     player = None
     try:
         for delay in (0.08, 0.12, 0.15):
@@ -63,9 +58,8 @@ def test():
     finally:
         if player:
             kill(player, signal.SIGKILL)
-        server.close()
+        site.close()
         silent.close()
-        sandbox.close()
 
 
 main(test)

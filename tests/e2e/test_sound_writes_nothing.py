@@ -10,20 +10,12 @@ import sys
 import tempfile
 import time
 
-from lumivo_e2e import (Fail, Sandbox, StaticServer, check, click, close_window, keys, kill, local_port, main,
-                        make_test_stream, start_player, wait_for, window_geometry, windows_named)
+from content_site import content_site
+from lumivo_e2e import (Fail, check, click, close_window, keys, kill, main, start_player, wait_for, window_geometry,
+                        windows_named)
 
 BINARY, CONTENT_TREE, CONTENT_SERVER = sys.argv[1:4]
 TITLE = "Lumivo网络电视5.5 免安装版"
-
-
-def make_site(port):
-    site = tempfile.mkdtemp(prefix="lumivo-site-")
-    stream = f"http://127.0.0.1:{port}/stream/a.ts"
-    subprocess.run([CONTENT_TREE, site, "--stream-default", stream], check=True, stdout=subprocess.DEVNULL)
-    os.makedirs(os.path.join(site, "stream"))
-    make_test_stream(os.path.join(site, "stream", "a.ts"), "color=c=green", "320x180", 60)
-    return site
 
 
 class SoundServer:
@@ -55,14 +47,13 @@ def test():
     if not shutil.which("pulseaudio") or not shutil.which("pactl"):
         print("SKIP: no PulseAudio server here (scripts/setup-deps installs one)")
         return
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
+    site = content_site(CONTENT_TREE, CONTENT_SERVER, "a.ts",
+                        streams={"a.ts": dict(source="color=c=green", size="320x180", seconds=60)},
+                        sandbox_parent="/var/tmp" if os.path.isdir("/var/tmp") else None)
+    if not site:
         return
-    site = make_site(port)
-    server = StaticServer(site, port)
+    server, sandbox = site.server, site.sandbox
     sound = SoundServer()
-    sandbox = Sandbox("/var/tmp" if os.path.isdir("/var/tmp") else None)
     work = os.path.join(sandbox.root, "work")
     os.mkdir(work)
     env = sandbox.env()
@@ -97,9 +88,7 @@ def test():
         if player:
             kill(player)
         sound.close()
-        server.close()
-        sandbox.close()
-        shutil.rmtree(site, ignore_errors=True)
+        site.close()
 
 
 main(test)

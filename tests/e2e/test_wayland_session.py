@@ -14,12 +14,10 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 from host_program import Program
-from lumivo_e2e import (Fail, Sandbox, StaticServer, check, kill, local_port, main, make_test_stream, start_player,
-                        wait_for)
+from content_site import content_site
+from lumivo_e2e import Fail, check, kill, main, start_player, wait_for
 
 BINARY, HOST, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:6]
 PLAYING = 3  # PlaybackStage::Playing
@@ -63,29 +61,17 @@ class Weston:
         kill(self.proc)
 
 
-def make_site(port):
-    site = tempfile.mkdtemp(prefix="lumivo-site-")
-    subprocess.run([CONTENT_TREE, site, "--stream-default", f"http://127.0.0.1:{port}/stream/test.ts"], check=True,
-                   stdout=subprocess.DEVNULL)
-    os.makedirs(os.path.join(site, "stream"))
-    make_test_stream(os.path.join(site, "stream", "test.ts"), seconds=120)
-    return site
-
-
 def playerctl(player, *args):
     return subprocess.run(["playerctl", "-p", player, *args], capture_output=True, text=True, timeout=20).stdout.strip()
 
 
 def test():
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
-        return
     if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         raise Fail("no session bus: run under dbus-run-session")
-    site = make_site(port)
-    server = StaticServer(site, port)
-    sandbox = Sandbox()
+    site = content_site(CONTENT_TREE, CONTENT_SERVER, "test.ts", streams={"test.ts": dict(seconds=120)})
+    if not site:
+        return
+    server, sandbox = site.server, site.sandbox
     weston = Weston(sandbox.runtime)
     player = host = None
     try:
@@ -118,7 +104,7 @@ def test():
         program.expect("tv ready", 60)
         check(weston.x("xdotool", "search", "--onlyvisible", "--pid", str(host.pid), "--name", f"^{TITLE}$").split(),
               "the host's main window is not on Xwayland")
-        program.send(f"tvplay http://127.0.0.1:{port}/stream/test.ts|CCTV-1综合")
+        program.send(f"tvplay {site.url('test.ts')}|CCTV-1综合")
         wait_for(lambda: "/stream/test.ts" in server.requests, 30, "the stream request")
         tv = f"lumivo.tv.instance{host.pid}"
         wait_for(lambda: playerctl(tv, "status") == "Playing", 30, "the TV player playing, over MPRIS")
@@ -132,8 +118,7 @@ def test():
             if proc:
                 kill(proc)
         weston.close()
-        server.close()
-        sandbox.close()
+        site.close()
 
 
 main(test, OUT)

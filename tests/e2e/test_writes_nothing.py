@@ -9,11 +9,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from lumivo_e2e import (Fail, Sandbox, StaticServer, check, click, close_window, keys, kill, local_port, main,
-                        make_test_stream, screenshot, start_player, wait_for, window_geometry, windows_named)
+from content_site import content_site
+from lumivo_e2e import (Fail, check, click, close_window, keys, kill, main, screenshot, start_player, wait_for,
+                        window_geometry, windows_named)
 
 BINARY, CONTENT_TREE, CONTENT_SERVER, OUT = sys.argv[1:5]
 TITLE = "Lumivo网络电视5.5 免安装版"
@@ -41,17 +41,6 @@ WEBTV_HOME_KEYS = ["Left"] * 5 + ["Return"]
 # area, below the menu bar.
 RADIO_BACK_LINK = (252, 311)
 RADIO_CLIENT_HEIGHT = 333
-
-
-def make_site(port):
-    site = tempfile.mkdtemp(prefix="lumivo-site-")
-    base = f"http://127.0.0.1:{port}/stream/"
-    subprocess.run([CONTENT_TREE, site, "--stream-default", base + "a.ts", "--stream", f"yitao1={base}a.ts",
-                    "--stream", f"ertao={base}b.ts"], check=True, stdout=subprocess.DEVNULL)
-    os.makedirs(os.path.join(site, "stream"))
-    for name, colour in (("a", "red"), ("b", "blue")):
-        make_test_stream(os.path.join(site, "stream", f"{name}.ts"), f"color=c={colour}", "320x180", 20)
-    return site
 
 
 def kept_folder():
@@ -86,14 +75,15 @@ def gone(caption, pid):
 
 
 def test():
-    port = local_port(CONTENT_SERVER)
-    if not port:
-        print("SKIP: the content server of this build is not on 127.0.0.1")
+    # The sandbox outside /tmp, which the player's own /tmp hides.
+    streams = {f"{name}.ts": dict(source=f"color=c={colour}", size="320x180", seconds=20)
+               for name, colour in (("a", "red"), ("b", "blue"))}
+    site = content_site(CONTENT_TREE, CONTENT_SERVER, "a.ts", streams=streams,
+                        channels={"yitao1": "a.ts", "ertao": "b.ts"},
+                        sandbox_parent="/var/tmp" if os.path.isdir("/var/tmp") else None)
+    if not site:
         return
-    site = make_site(port)
-    server = StaticServer(site, port)
-    # Outside /tmp, which the player's own /tmp hides.
-    sandbox = Sandbox("/var/tmp" if os.path.isdir("/var/tmp") else None)
+    server, sandbox = site.server, site.sandbox
     work = os.path.join(sandbox.root, "work")
     private_tmp = os.path.join(sandbox.root, "tmp")
     os.mkdir(work)
@@ -181,9 +171,7 @@ def test():
         os.chdir(cwd)
         if player:
             kill(player)
-        server.close()
-        sandbox.close()
-        shutil.rmtree(site, ignore_errors=True)
+        site.close()
 
 
 main(test, OUT)

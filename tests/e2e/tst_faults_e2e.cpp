@@ -5,8 +5,8 @@
 // preloaded (ctest does that): "*.stuck.test" never answers, "*.nxdomain.test" does not exist.
 #include "LocalHttpServer.h"
 #include "MediaPlayer.h"
-#include "MpvEngine.h"
 #include "PlaybackSession.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
 
@@ -182,16 +182,7 @@ void TestFaultsE2E::init()
     m_host = new RecordingHost;
     m_server = new LocalHttpServer;
     m_server->route("/stream.ts", LocalHttpServer::Response::data(m_stream, "video/mp2t"));
-    const PlaybackEngineFactory engines = [] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    };
-    MediaPlayer::Settings s;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s, nullptr, engines, m_host);
-    m_player->resize(320, 240);
-    m_player->show();
+    m_player = showRealPlayer(m_host);
     m_outage = Outage::None;
 }
 

@@ -4,6 +4,7 @@
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
 #include "MpvHandover.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "TestStream.h"
 
@@ -188,21 +189,13 @@ void TestPlaybackE2E::cleanup()
 
 MediaPlayer* TestPlaybackE2E::makePlayer(int openTimeoutMs)
 {
-    const PlaybackEngineFactory engines = [this, openTimeoutMs] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        settings.openTimeoutMs = openTimeoutMs;
-        auto engine = std::make_unique<MpvEngine>(settings);
-        connect(engine.get(), &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
-        return engine;
+    const auto record = [this](MpvEngine* engine) {
+        connect(engine, &MpvEngine::attemptStarted, this, [this](const QUrl& u) { m_attempts << u; });
     };
     MediaPlayer::Settings s;
     s.volume = 12;
     s.stretchToFit = true;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s, nullptr, engines, m_host);
-    m_player->resize(576, 469);
-    m_player->show();
+    m_player = showRealPlayer(m_host, {576, 469}, s, {openTimeoutMs, record});
     return m_player;
 }
 

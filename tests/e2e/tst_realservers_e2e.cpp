@@ -5,7 +5,7 @@
 // engine and the media-player control, directly or through the content tree's playlist. A row is
 // skipped only when a server's package is not installed.
 #include "MediaPlayer.h"
-#include "MpvEngine.h"
+#include "RealPlayer.h"
 #include "RecordingHost.h"
 
 #include <QElapsedTimer>
@@ -77,16 +77,7 @@ void TestRealServersE2E::cleanupTestCase()
 void TestRealServersE2E::init()
 {
     m_host = new RecordingHost;
-    const PlaybackEngineFactory engines = [] {
-        MpvEngine::Settings settings;
-        settings.core.audioOutput = "null";
-        return std::make_unique<MpvEngine>(settings);
-    };
-    MediaPlayer::Settings s;
-    s.enableContextMenu = false;
-    m_player = new MediaPlayer(s, nullptr, engines, m_host);
-    m_player->resize(320, 240);
-    m_player->show();
+    m_player = showRealPlayer(m_host);
 }
 
 void TestRealServersE2E::cleanup()

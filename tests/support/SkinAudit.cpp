@@ -50,14 +50,18 @@ QRect visibleRect(const QWidget* w)
 QRect labelTextRect(const QLabel* label)
 {
     const QRect area = label->contentsRect();
-    if (label->property("wrapAnywhere").toBool() || label->wordWrap()) {
+    const bool wordsWhole = label->property("wrapWords").toBool();
+    if (wordsWhole || label->wordWrap()) {
+        // A label that keeps its words whole breaks only at spaces and around CJK characters.
         QString text = label->text();
-        for (int i = text.size() - 1; i >= 0 && label->property("wrapAnywhere").toBool(); --i)
-            if (QStringView(u"./@:").contains(text.at(i)))
-                text.insert(i + 1, QChar(0x200B));
+        for (qsizetype i = text.size() - 1; i > 0 && wordsWhole; --i) {
+            const auto inWord = [](QChar c) { return !c.isSpace() && c.unicode() < 0x2E80; };
+            if (inWord(text.at(i - 1)) && inWord(text.at(i)))
+                text.insert(i, QChar(0x2060));
+        }
         QTextLayout layout(text, label->font());
         QTextOption option(label->alignment());
-        option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         layout.beginLayout();
         qreal y = 0;

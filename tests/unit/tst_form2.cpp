@@ -53,8 +53,8 @@ void TestForm2::opensTopmostAtThePointer()
     QCOMPARE(form->windowTitle(), QStringLiteral("关于我们"));
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(form->pos(), QPoint(1200, 700));
-    // The design size, taller only where the configured addresses need more lines.
-    QCOMPARE(form->clientArea()->width(), 287);
+    // The design size, wider and taller only where the configured addresses need it.
+    QVERIFY(form->clientArea()->width() >= 287);
     QVERIFY(form->clientArea()->height() >= 242);
     QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
     // Shown again while loaded: it stays where it is.
@@ -71,14 +71,15 @@ void TestForm2::labelsAsDesigned_data()
     QTest::addColumn<qreal>("points");
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("address");
     const QString qq = QString::fromUtf8(buildvalues::SupportQq);
-    QTest::newRow("Label1") << "Label1" << "   QQ " + qq << QPoint(72, 24) << 21.75 << QColor(0, 192, 192) << "点击Q我";
+    QTest::newRow("Label1") << "Label1" << "   QQ " + qq << QPoint(72, 24) << 21.75 << QColor(0, 192, 192) << "点击Q我" << qq;
     QTest::newRow("Label3") << "Label3" << "       官方主页" + weblinks::homePage() << QPoint(16, 152) << 18.0
-                            << QColor(255, 0, 0) << "单击此处";
+                            << QColor(255, 0, 0) << "单击此处" << weblinks::homePage();
     QTest::newRow("Label2") << "Label2" << "       邮箱" + QString::fromUtf8(buildvalues::SupportEmail) << QPoint(48, 104)
-                            << 18.0 << QColor(0, 192, 192) << QString();
+                            << 18.0 << QColor(0, 192, 192) << QString() << QString::fromUtf8(buildvalues::SupportEmail);
     QTest::newRow("Label4") << "Label4" << "网页版:" + QUrl(weblinks::productSite()).host() << QPoint(32, 216) << 14.25
-                            << QColor(0, 255, 0) << QString();
+                            << QColor(0, 255, 0) << QString() << QUrl(weblinks::productSite()).host();
 }
 
 void TestForm2::labelsAsDesigned()
@@ -89,6 +90,7 @@ void TestForm2::labelsAsDesigned()
     QFETCH(qreal, points);
     QFETCH(QColor, colour);
     QFETCH(QString, tooltip);
+    QFETCH(QString, address);
     Form2* form = show();
     auto* label = form->findChild<LinkLabel*>(name);
     QVERIFY(label);
@@ -100,6 +102,10 @@ void TestForm2::labelsAsDesigned()
     const QRect drawn = label->textBounds().translated(label->pos());
     QVERIFY(label->geometry().contains(drawn));
     QVERIFY(form->rect().contains(drawn));
+    // The address reads whole on one line: the caption's line and the address's at most.
+    const QFontMetrics metrics(label->font());
+    QVERIFY2(metrics.horizontalAdvance(address) <= label->contentsRect().width(), qPrintable(address));
+    QVERIFY2(drawn.height() <= 2 * metrics.lineSpacing(), qPrintable(QString::number(drawn.height())));
     QCOMPARE(label->font().pointSizeF(), points);
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(label->toolTip(), tooltip);
