@@ -31,10 +31,11 @@ const char* const kOptions[][2] = {
     {"save-position-on-quit", "no"},
     {"resume-playback", "no"},
     {"cache-on-disk", "no"},
-    // Live channels cannot be seeked: packets already played are never needed again (the
-    // engine's default keeps 50 MiB of them, which a live channel fills in minutes). Ahead, a
-    // few seconds ride out a slow network; the default would read a whole file into memory.
-    {"demuxer-max-back-bytes", "0"},
+    // Live channels cannot be seeked: packets already played are rarely needed again (the
+    // engine's default keeps 50 MiB of them, which a live channel fills in minutes). A little is
+    // kept: a station's title changes are applied from it (none at all loses every title). Ahead,
+    // some seconds ride out a slow network; the default would read a whole file into memory.
+    {"demuxer-max-back-bytes", "1MiB"},
     {"cache-secs", "20"},
     {"demuxer-max-bytes", "32MiB"},
     {"stop-screensaver", "no"},
