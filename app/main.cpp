@@ -5,11 +5,11 @@
 #include "PreviousInstance.h"
 #include "ProcessSetup.h"
 #include "QuitSignals.h"
+#include "RegisterWindows.h"
 #include "RuntimeModules.h"
 #include "Services.h"
 #include "Timeouts.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QApplication>
 

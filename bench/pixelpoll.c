@@ -12,12 +12,12 @@
  *                      would: "sent T" (T: CLOCK_MONOTONIC seconds just before the press)
  *   quit
  */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 /* libXtst without its development header: the one call used. */
 extern int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool isPress, unsigned long delay);
@@ -45,8 +45,8 @@ static int matches(XImage* img, int w, int h, int r, int g, int b, int tol, int 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned long p = pixel(img, x, y);
-            if (channelOk((p >> 16) & 0xff, r, tol) && channelOk((p >> 8) & 0xff, g, tol)
-                && channelOk(p & 0xff, b, tol) && ++found >= count)
+            if (channelOk((p >> 16) & 0xff, r, tol) && channelOk((p >> 8) & 0xff, g, tol) && channelOk(p & 0xff, b, tol)
+                && ++found >= count)
                 return 1;
         }
     return 0;
@@ -82,7 +82,8 @@ int main(void)
         double timeoutMs;
         char path[512] = "";
         if (sscanf(line, "wait %d %d %d %d %d %d %d %d %d %lf %511s", &x, &y, &w, &h, &r, &g, &b, &tol, &count,
-                   &timeoutMs, path) >= 10) {
+                   &timeoutMs, path)
+            >= 10) {
             const double deadline = now() + timeoutMs / 1000;
             int grabs = 0, hit = 0;
             double at = 0;

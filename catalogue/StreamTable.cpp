@@ -19,10 +19,7 @@ std::string_view kChannelsWithoutStreamTsv();
 
 namespace {
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw std::logic_error("stream table: " + message.toStdString());
-}
+[[noreturn]] void fail(const QString& message) { throw std::logic_error("stream table: " + message.toStdString()); }
 
 QList<TsvTable::Row> rowsOf(std::string_view text, int columns, const char* name)
 {
@@ -39,7 +36,8 @@ QHash<QString, QString> mapOf(std::string_view text, const char* name)
     QHash<QString, QString> out;
     for (const auto& row : rowsOf(text, 2, name)) {
         if (out.contains(row.fields[0]))
-            fail(QStringLiteral("%1 line %2: key '%3' twice").arg(QLatin1String(name)).arg(row.line).arg(row.fields[0]));
+            fail(
+                QStringLiteral("%1 line %2: key '%3' twice").arg(QLatin1String(name)).arg(row.line).arg(row.fields[0]));
         out.insert(row.fields[0], row.fields[1]);
     }
     return out;
@@ -141,14 +139,8 @@ const QString* find(const QString& key)
     return e ? &e->url : nullptr;
 }
 
-QString regionDirectory(const QString& parentKey)
-{
-    return regionsByParent().value(parentKey);
-}
+QString regionDirectory(const QString& parentKey) { return regionsByParent().value(parentKey); }
 
-bool hasPackagerDirectTable()
-{
-    return LUMIVO_PACKAGER_DIRECT_STREAMS != 0;
-}
+bool hasPackagerDirectTable() { return LUMIVO_PACKAGER_DIRECT_STREAMS != 0; }
 
 } // namespace StreamTable

@@ -24,7 +24,6 @@ const QString kDefaultCaption = QStringLiteral("Label1");
 
 const QColor kLabelBack(224, 224, 224);
 
-
 [[noreturn]] void wrongType(const QString& key, const QVariant& value, const char* expected)
 {
     throw PropertyTypeError(QStringLiteral("Bd: saved \"%1\" holds a %2 where %3 belongs")
@@ -37,9 +36,12 @@ QPixmap pictureFrom(const QString& key, const QVariant& value)
     if (!value.isValid())
         return {};
     switch (value.metaType().id()) {
-    case QMetaType::QPixmap: return value.value<QPixmap>();
-    case QMetaType::QImage: return QPixmap::fromImage(value.value<QImage>());
-    default: wrongType(key, value, "a picture");
+    case QMetaType::QPixmap:
+        return value.value<QPixmap>();
+    case QMetaType::QImage:
+        return QPixmap::fromImage(value.value<QImage>());
+    default:
+        wrongType(key, value, "a picture");
     }
 }
 
@@ -55,7 +57,8 @@ QString textFrom(const QString& key, const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
         return value.toString();
-    default: wrongType(key, value, "text");
+    default:
+        wrongType(key, value, "text");
     }
 }
 
@@ -85,7 +88,8 @@ quint32 colourValueFrom(const QString& key, const QVariant& value)
             return quint32(number);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     wrongType(key, value, "a colour value");
 }
@@ -220,10 +224,7 @@ void Bd::placeChild(QWidget* child, float left, float top, float width, float he
         child->show();
 }
 
-void Bd::InitProperties()
-{
-    setPicture(QPixmap());
-}
+void Bd::InitProperties() { setPicture(QPixmap()); }
 
 void Bd::ReadProperties(const PropertyBag& bag)
 {

@@ -38,7 +38,7 @@ public:
     explicit Bd(QWidget* parent = nullptr);
 
     static constexpr quint32 DefaultForeColor = 0x80000012u; // system colour 18, button text
-    static QColor backColor();                                // RGB(64, 64, 64), where no picture lies
+    static QColor backColor();                               // RGB(64, 64, 64), where no picture lies
 
     QString Caption() const;
     void setCaption(const QString& caption);

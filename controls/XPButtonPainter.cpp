@@ -10,10 +10,7 @@ namespace xpbutton {
 
 namespace {
 
-QSize logicalSize(const QImage& image)
-{
-    return image.deviceIndependentSize().toSize();
-}
+QSize logicalSize(const QImage& image) { return image.deviceIndependentSize().toSize(); }
 
 // A one-pixel pen line that includes its start point and excludes its end point, drawn as a
 // filled rectangle so that a scaled image gets whole device pixels, never a cosmetic hairline.
@@ -29,10 +26,7 @@ void line(QPainter& p, int x1, int y1, int x2, int y2, quint32 color)
     }
 }
 
-void pixel(QPainter& p, int x, int y, quint32 color)
-{
-    p.fillRect(QRect(x, y, 1, 1), colorFromBgr(color));
-}
+void pixel(QPainter& p, int x, int y, quint32 color) { p.fillRect(QRect(x, y, 1, 1), colorFromBgr(color)); }
 
 int red(quint32 c) { return int(c & 0xFF); }
 int green(quint32 c) { return int((c / 256) & 0xFF); }
@@ -43,10 +37,7 @@ int roundEven(double v) { return int(std::nearbyint(v)); }
 
 } // namespace
 
-QColor colorFromBgr(quint32 bgr)
-{
-    return QColor(red(bgr), green(bgr), blue(bgr));
-}
+QColor colorFromBgr(quint32 bgr) { return QColor(red(bgr), green(bgr), blue(bgr)); }
 
 void paintGradient(QImage& image, int left, int top, int right, int bottom, quint32 topColor, quint32 bottomColor)
 {

@@ -26,7 +26,11 @@ float twips(qreal pixels) { return units::twipsFromPixels(float(pixels)); }
 } // namespace
 
 bkDLControl::bkDLControl(HostServices& host, QWidget* parent)
-    : UserControl(parent), m_host(host), m_service(new DownloadService(this)), m_backColor(DefaultBackColor), m_foreColor(DefaultForeColor)
+    : UserControl(parent),
+      m_host(host),
+      m_service(new DownloadService(this)),
+      m_backColor(DefaultBackColor),
+      m_foreColor(DefaultForeColor)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -361,7 +365,8 @@ void bkDLControl::paintEvent(QPaintEvent* event)
     const QRect inside = m_borderStyle == 1 ? rect().adjusted(1, 1, -1, -1) : rect();
     if (m_showProgress && m_progress > 0.0f) {
         const int width = qRound(inside.width() * std::min(m_progress, 1.0f));
-        painter.fillRect(QRect(inside.topLeft(), QSize(width, inside.height())), colorvalue::toColor(m_foreColor, palette()));
+        painter.fillRect(QRect(inside.topLeft(), QSize(width, inside.height())),
+                         colorvalue::toColor(m_foreColor, palette()));
     }
     if (m_borderStyle == 1) {
         painter.setPen(palette().color(QPalette::WindowText));
@@ -399,6 +404,7 @@ void bkDLControl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void bkDLControl::mouseMoveEvent(QMouseEvent* event)
 {
-    Q_EMIT MouseMove(qint16(mousemasks::buttonMask(event->buttons())), qint16(mousemasks::shiftMask(event->modifiers())),
-                     twips(event->position().x()), twips(event->position().y()));
+    Q_EMIT MouseMove(qint16(mousemasks::buttonMask(event->buttons())),
+                     qint16(mousemasks::shiftMask(event->modifiers())), twips(event->position().x()),
+                     twips(event->position().y()));
 }

@@ -2,11 +2,11 @@
 
 #include "ColorValue.h"
 
+#include "ccXPButtonColors.h"
+#include "ccXPButtonHook.h"
 #include "MouseMasks.h"
 #include "Units.h"
 #include "XPButtonPainter.h"
-#include "ccXPButtonColors.h"
-#include "ccXPButtonHook.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -48,30 +48,15 @@ ccXPButton::ccXPButton(QWidget* parent) : UserControl(parent)
     connect(m_accessShortcut, &QShortcut::activatedAmbiguously, this, [this] { setFocus(Qt::ShortcutFocusReason); });
 }
 
-ccXPButton::~ccXPButton()
-{
-    m_hook->stopAll();
-}
+ccXPButton::~ccXPButton() { m_hook->stopAll(); }
 
-qint32 ccXPButton::hWnd() const
-{
-    return qint32(winId());
-}
+qint32 ccXPButton::hWnd() const { return qint32(winId()); }
 
-int ccXPButton::minimumSide()
-{
-    return units::roundCoordinate(units::pixelsFromTwips(kMinimumTwips));
-}
+int ccXPButton::minimumSide() { return units::roundCoordinate(units::pixelsFromTwips(kMinimumTwips)); }
 
-QSize ccXPButton::sizeHint() const
-{
-    return QSize(75, 23);
-}
+QSize ccXPButton::sizeHint() const { return QSize(75, 23); }
 
-QSize ccXPButton::minimumSizeHint() const
-{
-    return QSize(minimumSide(), minimumSide());
-}
+QSize ccXPButton::minimumSizeHint() const { return QSize(minimumSide(), minimumSide()); }
 
 QChar ccXPButton::accessKeyFrom(const QString& caption)
 {
@@ -153,10 +138,7 @@ void ccXPButton::setFocusRect(bool value)
     Q_EMIT PropertyChanged(kFocusRect);
 }
 
-QColor ccXPButton::foreQColor() const
-{
-    return colorvalue::toColor(m_foreColor, palette());
-}
+QColor ccXPButton::foreQColor() const { return colorvalue::toColor(m_foreColor, palette()); }
 
 void ccXPButton::SnapMouseTo()
 {
@@ -262,7 +244,8 @@ void ccXPButton::mouseMoveEvent(QMouseEvent* event)
         drawUnless(m_armed ? Pressed : Hot);
     else
         drawUnless(m_focus ? Focused : Normal);
-    Q_EMIT MouseMove(qint16(mousemasks::buttonMask(event->buttons())), qint16(mousemasks::shiftMask(event->modifiers())), x, y);
+    Q_EMIT MouseMove(qint16(mousemasks::buttonMask(event->buttons())),
+                     qint16(mousemasks::shiftMask(event->modifiers())), x, y);
 }
 
 void ccXPButton::mousePressEvent(QMouseEvent* event)

@@ -44,8 +44,8 @@ public:
 
     // The one place the watched windows' notifications arrive (mouse leave, host activation),
     // always after the window has seen them. Never sets bHandled or lReturn.
-    void zSubclass_Proc(bool bBefore, bool& bHandled, qint32& lReturn, qint32& lng_hWnd, qint32& uMsg,
-                        qint32& wParam, qint32& lParam);
+    void zSubclass_Proc(bool bBefore, bool& bHandled, qint32& lReturn, qint32& lng_hWnd, qint32& uMsg, qint32& wParam,
+                        qint32& lParam);
 
     void InitProperties() override;
     void ReadProperties(const PropertyBag& bag) override;

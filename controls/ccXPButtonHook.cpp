@@ -40,13 +40,14 @@ void ccXPButtonHook::start(QWidget* window)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
         // A sub-window is not a top-level window: it never gets window activation events, only
         // the change of its own active state.
-        record->subWindowState = connect(sub, &QMdiSubWindow::windowStateChanged, this,
-                                         [this, sub](Qt::WindowStates oldState, Qt::WindowStates newState) {
-                                             if (!((oldState ^ newState) & Qt::WindowActive))
-                                                 return;
-                                             if (Record* r = find(sub))
-                                                 report(*r, xpbutton::msg::NcActivate, (newState & Qt::WindowActive) ? 1 : 0);
-                                         });
+        record->subWindowState =
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    [this, sub](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                        if (!((oldState ^ newState) & Qt::WindowActive))
+                            return;
+                        if (Record* r = find(sub))
+                            report(*r, xpbutton::msg::NcActivate, (newState & Qt::WindowActive) ? 1 : 0);
+                    });
     }
 }
 

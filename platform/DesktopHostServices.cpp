@@ -13,11 +13,21 @@ void DesktopHostServices::messageBox(const QString& text, Icon icon, const QStri
 {
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {
-    case Icon::None: qtIcon = QMessageBox::NoIcon; break;
-    case Icon::Information: qtIcon = QMessageBox::Information; break;
-    case Icon::Warning: qtIcon = QMessageBox::Warning; break;
-    case Icon::Critical: qtIcon = QMessageBox::Critical; break;
-    case Icon::Question: qtIcon = QMessageBox::Question; break;
+    case Icon::None:
+        qtIcon = QMessageBox::NoIcon;
+        break;
+    case Icon::Information:
+        qtIcon = QMessageBox::Information;
+        break;
+    case Icon::Warning:
+        qtIcon = QMessageBox::Warning;
+        break;
+    case Icon::Critical:
+        qtIcon = QMessageBox::Critical;
+        break;
+    case Icon::Question:
+        qtIcon = QMessageBox::Question;
+        break;
     }
     QMessageBox box(qtIcon, caption, text, QMessageBox::Ok);
     box.exec();

@@ -52,7 +52,8 @@ bool DesktopNotifyArea::notifyIcon(Message message, const NotifyIconData& data)
     if (data.uFlags & notifyicon::NIF_ICON)
         icon->setIcon(data.hIcon);
     if (data.uFlags & notifyicon::NIF_TIP)
-        icon->setToolTip(QString::fromLocal8Bit(data.szTip.constData(), qstrnlen(data.szTip.constData(), data.szTip.size())));
+        icon->setToolTip(
+            QString::fromLocal8Bit(data.szTip.constData(), qstrnlen(data.szTip.constData(), data.szTip.size())));
     if (data.uFlags & notifyicon::NIF_MESSAGE) {
         const NotifyIconData record = data;
         connect(icon, &QSystemTrayIcon::activated, this, [record](QSystemTrayIcon::ActivationReason reason) {

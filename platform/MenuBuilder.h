@@ -37,7 +37,7 @@ enum class Verb {
 
 struct ActionRow
 {
-    QString name;   // a menu item or a link label of the window
+    QString name; // a menu item or a link label of the window
     Verb verb;
     QString target = {}; // Switch/Open: a window's name ("Form3"); Link: the address
     std::function<void()> handler = {};

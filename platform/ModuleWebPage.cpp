@@ -1,8 +1,8 @@
 #include "ModuleWebPage.h"
 
 #include "HostServices.h"
-#include "RuntimeModules.h"
 #include "modules/ModuleEntries.h"
+#include "RuntimeModules.h"
 
 #include <QWidget>
 

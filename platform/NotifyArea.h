@@ -59,5 +59,4 @@ public:
     // the message number times 15 in twips. Nothing happens for a record without NIF_MESSAGE or
     // whose window is gone.
     static void deliverCallback(const NotifyIconData& data, quint32 mouseMessage);
-
 };

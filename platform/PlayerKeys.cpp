@@ -5,9 +5,9 @@
 #include <QEvent>
 #include <QMetaObject>
 
-#include <utility>
 #include <QShortcut>
 #include <QWidget>
+#include <utility>
 
 QList<PlayerKeys::Binding> PlayerKeys::bindings()
 {
@@ -61,7 +61,8 @@ bool PlayerKeys::eventFilter(QObject* watched, QEvent* event)
             updateEscape();
             updateEscapeSoon();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -92,15 +93,25 @@ void PlayerKeys::updateEscape()
 void PlayerKeys::run(Command command)
 {
     switch (command) {
-    case Command::PlayPause: m_player->togglePause(); break;
+    case Command::PlayPause:
+        m_player->togglePause();
+        break;
     case Command::Pause:
         if (m_player->session()->active() && !m_player->session()->paused())
             m_player->togglePause();
         break;
-    case Command::Stop: m_player->stop(); break;
-    case Command::Mute: m_player->toggleMute(); break;
-    case Command::VolumeUp: m_player->setVolume(m_player->volume() + VolumeStep); break;
-    case Command::VolumeDown: m_player->setVolume(m_player->volume() - VolumeStep); break;
+    case Command::Stop:
+        m_player->stop();
+        break;
+    case Command::Mute:
+        m_player->toggleMute();
+        break;
+    case Command::VolumeUp:
+        m_player->setVolume(m_player->volume() + VolumeStep);
+        break;
+    case Command::VolumeDown:
+        m_player->setVolume(m_player->volume() - VolumeStep);
+        break;
     case Command::FullScreen:
         Q_EMIT fullScreenToggleRequested();
         updateEscape();

@@ -65,8 +65,11 @@ std::unique_ptr<QLocalServer> claimSeries(const QString& name, bool* running)
         if (!inUse)
             return nullptr;
         switch (holderOf(candidate)) {
-        case Holder::ThisUser: *running = true; return nullptr;
-        case Holder::Other: break;
+        case Holder::ThisUser:
+            *running = true;
+            return nullptr;
+        case Holder::Other:
+            break;
         }
     }
     return nullptr; // every name squatted: this start cannot tell, so it runs
@@ -82,14 +85,16 @@ QString PreviousInstance::defaultName()
     return QStringLiteral("lumivo-tv-%1-%2").arg(::getuid()).arg(key);
 }
 
-QString PreviousInstance::displayKey(const QString& waylandDisplay, const QString& x11Display, const QString& runtimeDir)
+QString PreviousInstance::displayKey(const QString& waylandDisplay, const QString& x11Display,
+                                     const QString& runtimeDir)
 {
     if (waylandDisplay.isEmpty())
         return normalizedX11Display(x11Display);
     QString folder = runtimeDir;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    if (!folder.isEmpty() && waylandDisplay.startsWith(folder + u'/') && !waylandDisplay.mid(folder.size() + 1).contains(u'/'))
+    if (!folder.isEmpty() && waylandDisplay.startsWith(folder + u'/')
+        && !waylandDisplay.mid(folder.size() + 1).contains(u'/'))
         return waylandDisplay.mid(folder.size() + 1);
     return waylandDisplay;
 }
@@ -141,7 +146,4 @@ PreviousInstance::PreviousInstance(const QString& name) : m_claim(claimSeries(na
 
 PreviousInstance::~PreviousInstance() = default;
 
-void PreviousInstance::release()
-{
-    m_claim.reset();
-}
+void PreviousInstance::release() { m_claim.reset(); }

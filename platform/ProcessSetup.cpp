@@ -12,8 +12,8 @@
 #include <QtGlobal>
 
 #include <clocale>
-#include <malloc.h>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 #include <utility>
 #include <xcb/xcb.h>
@@ -49,7 +49,8 @@ void limitAllocatorArenas()
 QString displayProblem()
 {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if ((!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if ((!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return {};
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty())

@@ -4,8 +4,8 @@
 #include "TreeTypeAhead.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -38,14 +38,26 @@ TreeNode TreeNodes::Add(const QString& relative, int relationship, const QString
                 m_tree->insertTopLevelItem(m_tree->indexOfTopLevelItem(rel) + offset, item);
         };
         switch (relationship) {
-        case tvwChild: rel->addChild(item); break;
-        case tvwNext: insertSibling(1); break;
-        case tvwPrevious: insertSibling(0); break;
+        case tvwChild:
+            rel->addChild(item);
+            break;
+        case tvwNext:
+            insertSibling(1);
+            break;
+        case tvwPrevious:
+            insertSibling(0);
+            break;
         case tvwFirst:
-            if (parent) parent->insertChild(0, item); else m_tree->insertTopLevelItem(0, item);
+            if (parent)
+                parent->insertChild(0, item);
+            else
+                m_tree->insertTopLevelItem(0, item);
             break;
         case tvwLast:
-            if (parent) parent->addChild(item); else m_tree->addTopLevelItem(item);
+            if (parent)
+                parent->addChild(item);
+            else
+                m_tree->addTopLevelItem(item);
             break;
         default:
             delete item;
@@ -144,7 +156,8 @@ bool TreeView::viewportEvent(QEvent* event)
         const auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
         if (captionCut(index))
-            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                               visualRect(index));
         else
             QToolTip::hideText();
         return true;
@@ -156,6 +169,6 @@ void TreeView::mouseMoveEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseMoveEvent(event);
     const QPointF p = viewport()->mapTo(this, event->position().toPoint());
-    Q_EMIT MouseMove(mousemasks::buttonMask(event->buttons()), mousemasks::shiftMask(event->modifiers()),
-                     float(p.x()), float(p.y()));
+    Q_EMIT MouseMove(mousemasks::buttonMask(event->buttons()), mousemasks::shiftMask(event->modifiers()), float(p.x()),
+                     float(p.y()));
 }

@@ -41,8 +41,9 @@ class PanelPage : public QWebEnginePage
 public:
     explicit PanelPage(QObject* parent) : QWebEnginePage(sharedWebProfile(), parent)
     {
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origin, Feature feature) { setFeaturePermission(origin, feature, PermissionDeniedByUser); });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
         connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
                 [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
         connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
@@ -102,8 +103,11 @@ private:
             if (!m_programUrl.isEmpty())
                 load(m_programUrl);
             break;
-        case RendererRecovery::Action::ShowBlank: load(QUrl(QStringLiteral("about:blank"))); break;
-        case RendererRecovery::Action::None: break;
+        case RendererRecovery::Action::ShowBlank:
+            load(QUrl(QStringLiteral("about:blank")));
+            break;
+        case RendererRecovery::Action::None:
+            break;
         }
     }
 
@@ -178,7 +182,8 @@ QWebEngineProfile* sharedWebProfile()
         // Nothing is started through the engine's unsandboxed zygote (its GPU and network
         // services run inside this process), so that idle helper process is not made. Pages
         // still get their sandboxed renderers as before.
-        qputenv(flagsVariable.constData(), (userFlags + " --use-fake-device-for-media-stream --no-unsandboxed-zygote").trimmed());
+        qputenv(flagsVariable.constData(),
+                (userFlags + " --use-fake-device-for-media-stream --no-unsandboxed-zygote").trimmed());
         auto* p = new QWebEngineProfile(QCoreApplication::instance());
         if (hadFlags)
             qputenv(flagsVariable.constData(), userFlags);
@@ -199,7 +204,8 @@ QWebEngineProfile* sharedWebProfile()
         s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
         s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
         // Nothing a page offers is saved.
-        QObject::connect(p, &QWebEngineProfile::downloadRequested, p, [](QWebEngineDownloadRequest* d) { d->cancel(); });
+        QObject::connect(p, &QWebEngineProfile::downloadRequested, p,
+                         [](QWebEngineDownloadRequest* d) { d->cancel(); });
         return p;
     }();
     return profile;

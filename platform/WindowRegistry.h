@@ -28,7 +28,10 @@ public:
     // window forward unchanged.
     // A window that cannot be made (its engine does not start) is reported through the host
     // services as a start failure, and nullptr comes back.
-    template <class T> T* show() { return static_cast<T*>(show(typeid(T), [] { return new T; })); }
+    template <class T> T* show()
+    {
+        return static_cast<T*>(show(typeid(T), [] { return new T; }));
+    }
     // Open: the same as show, beside the current window.
     template <class T> T* open() { return show<T>(); }
     // Switch: unload the current window, then show the target.

@@ -46,8 +46,8 @@ public:
         const bool horizontal = edges == Qt::LeftEdge || edges == Qt::RightEdge;
         const bool vertical = edges == Qt::TopEdge || edges == Qt::BottomEdge;
         const bool mainDiagonal = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
-        setCursor(horizontal ? Qt::SizeHorCursor
-                  : vertical ? Qt::SizeVerCursor
+        setCursor(horizontal     ? Qt::SizeHorCursor
+                  : vertical     ? Qt::SizeVerCursor
                   : mainDiagonal ? Qt::SizeFDiagCursor
                                  : Qt::SizeBDiagCursor);
     }
@@ -160,7 +160,8 @@ bool ResizeGrips::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_window)
             apply();
         break;
-    default: break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointF>
 #include <QPointer>
+#include <QPointF>
 #include <QWidget>
 
 // Starts the user's resize of `window` by the given edges from a button press at `globalPos`

@@ -63,7 +63,8 @@ QPixmap picture(const QString& name, qreal devicePixelRatio)
 
 QCursor linkCursor(qreal devicePixelRatio)
 {
-    return QCursor(picture(QStringLiteral("cursor-link"), devicePixelRatio), LinkCursorHotSpot.x(), LinkCursorHotSpot.y());
+    return QCursor(picture(QStringLiteral("cursor-link"), devicePixelRatio), LinkCursorHotSpot.x(),
+                   LinkCursorHotSpot.y());
 }
 
 std::span<const Assignment> mainWindow() { return kMainWindow; }

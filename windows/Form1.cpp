@@ -11,16 +11,16 @@
 #include "MenuBuilder.h"
 #include "MprisPlayer.h"
 #include "PinyinInitials.h"
-#include "PlayerKeys.h"
 #include "Placement.h"
+#include "PlayerKeys.h"
 #include "Services.h"
-#include "WindowResize.h"
 #include "SkinLabel.h"
 #include "SkinPictures.h"
 #include "SkinStyle.h"
 #include "StreamTable.h"
 #include "TreeView.h"
 #include "WebLinks.h"
+#include "WindowResize.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -136,8 +136,10 @@ void Form1::createControls()
     TreeView1 = place(new TreeView(this), "TreeView1", {4, 44, 145, 465});
     connect(TreeView1, &TreeView::NodeClick, this, &Form1::TreeView1_NodeClick);
     // The node with the keyboard focus or under the resting pointer is the likely next click.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
-    connect(TreeView1, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
+    connect(TreeView1, &QTreeWidget::itemEntered, this,
+            [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
 
     Bd5 = place(strip(this), "Bd5", {152, 45, 7, 488});
     ImageB = place(skinImage(Bd5, "Image4"), "ImageB", {-60, 1740, 300, 750}, Unit::Twips);
@@ -171,8 +173,8 @@ void Form1::createControls()
     PtA = place(skinImage(this, "Pt1"), "PtA", {136, 64, 25, 25});
     PtB = place(skinImage(this, "Pt4"), "PtB", {168, 64, 25, 25});
 
-    WebBrowser1 = place(new BrowserControl(services(), this, BrowserControl::PageTiming::AfterFirstPaint), "WebBrowser1",
-                        {208, 72, 489, 361}); // the window shows first, the ad follows
+    WebBrowser1 = place(new BrowserControl(services(), this, BrowserControl::PageTiming::AfterFirstPaint),
+                        "WebBrowser1", {208, 72, 489, 361}); // the window shows first, the ad follows
 
     Bd9 = place(strip(this), "Bd9", {152, 48, 561, 7});
 
@@ -243,7 +245,8 @@ void Form1::Form_Load()
     PtB->hide();
     Bd10->hide();
 
-    placement::setHeight(wmp1, ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
+    placement::setHeight(wmp1,
+                         ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
     // The tree's own top edge, not the strips above it.
     placement::setTop(wmp1, placement::top(TreeView1) + placement::height(Bd9));
     placement::setWidth(wmp1, ScaleWidth() - placement::width(Bd5) - placement::width(Bd4) - placement::width(Rc)
@@ -251,12 +254,13 @@ void Form1::Form_Load()
     placement::setLeft(wmp1, placement::width(TreeView1) + placement::width(Bd5) + placement::width(Bd4));
 
     TreeNodes& nodes = TreeView1->Nodes();
-    ChannelCatalogue::loadInto([&nodes](const QString& parent, bool isChild, const QString& key, const QString& caption) {
-        if (isChild)
-            nodes.Add(parent, tvwChild, key, caption);
-        else
-            nodes.Add(key, caption);
-    });
+    ChannelCatalogue::loadInto(
+        [&nodes](const QString& parent, bool isChild, const QString& key, const QString& caption) {
+            if (isChild)
+                nodes.Add(parent, tvwChild, key, caption);
+            else
+                nodes.Add(key, caption);
+        });
 }
 
 void Form1::TreeView1_NodeSelect(const TreeNode& node)

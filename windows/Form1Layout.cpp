@@ -55,7 +55,7 @@ void Form1::Form_Resize()
     // The list handles sit at half the outer height (twips) less the strips' heights (pixels),
     // taken as a twip position inside the divider.
     pl::setTop(ImageA, Module1::windowHeight(this) / 2 - pl::height(Bd1) - pl::height(Mnu) - pl::height(Bd6) - 800,
-                      Unit::Twips);
+               Unit::Twips);
     pl::setTop(ImageB, pl::top(ImageA, Unit::Twips), Unit::Twips);
     pl::setWidth(Bd5, 7);
 }

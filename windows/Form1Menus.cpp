@@ -16,12 +16,12 @@
 #include "Units.h"
 #include "WebLinks.h"
 
+#include <qdrawutil.h>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QShortcut>
-#include <qdrawutil.h>
 
 using placement::Unit;
 using placement::place;
@@ -35,7 +35,8 @@ QList<menus::MenuRow> menuRows()
 {
     return {
         {QStringLiteral("MnuFile"), QStringLiteral("选项(&F)"), {}},
-        {QStringLiteral("Formtop"), QStringLiteral("窗口置顶(&O)..."), QStringLiteral("MnuFile"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {QStringLiteral("Formtop"), QStringLiteral("窗口置顶(&O)..."), QStringLiteral("MnuFile"),
+         QKeySequence(Qt::CTRL | Qt::Key_O)},
         {QStringLiteral("ghn"), QStringLiteral("-"), QStringLiteral("MnuFile")},
         {QStringLiteral("Mnumini"), QStringLiteral("精简模式(&A)..."), QStringLiteral("MnuFile")},
         {QStringLiteral("l125"), QStringLiteral("-"), QStringLiteral("MnuFile")},
@@ -183,7 +184,8 @@ void Form1::Mnu1_MouseDown()
     ResetMenuTitles();
     Mnu1->setFrameShape(QFrame::Box);
     // Directly below the title, placed the way the help menu is.
-    MnuFile->popup(mapToGlobal(QPoint(qRound(placement::left(Mnu)) + 23, qRound(placement::top(Mnu4, Unit::Twips)) - 20)));
+    MnuFile->popup(
+        mapToGlobal(QPoint(qRound(placement::left(Mnu)) + 23, qRound(placement::top(Mnu4, Unit::Twips)) - 20)));
 }
 
 void Form1::Mnu4_Click()
@@ -191,7 +193,8 @@ void Form1::Mnu4_Click()
     ResetMenuTitles();
     Mnu4->setFrameShape(QFrame::Box);
     // The strip's left in pixels plus 83, the title's top in twips minus 20, both taken as pixels.
-    MnuHelp->popup(mapToGlobal(QPoint(qRound(placement::left(Mnu) + 83), qRound(placement::top(Mnu4, Unit::Twips) - 20))));
+    MnuHelp->popup(
+        mapToGlobal(QPoint(qRound(placement::left(Mnu) + 83), qRound(placement::top(Mnu4, Unit::Twips) - 20))));
 }
 
 void Form1::Formtop_Click()
@@ -224,7 +227,8 @@ void Form1::ImageB_Click()
 {
     placement::setLeft(Bd5, placement::width(TreeView1) + placement::left(TreeView1));
     placement::setLeft(wmp1, placement::width(Bd5) + placement::left(Bd5));
-    placement::setWidth(wmp1, ScaleWidth() - placement::width(Bd5) - placement::width(Bd4) - placement::width(Rc) - placement::width(TreeView1));
+    placement::setWidth(wmp1, ScaleWidth() - placement::width(Bd5) - placement::width(Bd4) - placement::width(Rc)
+                                  - placement::width(TreeView1));
     TreeView1->show();
     ImageB->hide();
     ImageA->show();
@@ -271,12 +275,15 @@ void Form1::PtA_Click()
     const float outerWidth = units::twipsFromPixels(float(frameGeometry().width()));
     placement::setWidth(Mnu, outerWidth);
     placement::setLeft(Bd2, outerWidth - placement::width(Bd2, Unit::Twips), Unit::Twips);
-    placement::setHeight(wmp1, ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
+    placement::setHeight(wmp1,
+                         ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
     placement::setTop(wmp1, placement::height(Bd9) + placement::height(Mnu) + placement::height(Bd1) - 2);
-    placement::setWidth(wmp1, ScaleWidth() - placement::width(Bd5) - placement::width(Bd4) - placement::width(Rc) - placement::width(TreeView1));
+    placement::setWidth(wmp1, ScaleWidth() - placement::width(Bd5) - placement::width(Bd4) - placement::width(Rc)
+                                  - placement::width(TreeView1));
     placement::setLeft(wmp1, placement::width(Bd4) + placement::width(Bd5) + placement::width(TreeView1));
     placement::setLeft(TreeView1, placement::width(Bd4));
-    placement::setHeight(TreeView1, ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
+    placement::setHeight(TreeView1,
+                         ScaleHeight() - placement::height(Bd1) - placement::height(Bd6) - placement::height(Mnu));
     placement::setTop(TreeView1, placement::height(Mnu) + placement::height(Bd1));
     placement::setHeight(Bd5, placement::height(TreeView1));
     placement::setLeft(Bd5, placement::width(TreeView1) + placement::left(TreeView1));

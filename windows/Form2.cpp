@@ -24,7 +24,8 @@ namespace {
 const QColor kTeal(0, 192, 192);
 const QColor kRed(255, 0, 0);
 
-LinkLabel* makeLabel(QWidget* parent, const QString& text, const char* family, qreal points, bool bold, const QColor& colour)
+LinkLabel* makeLabel(QWidget* parent, const QString& text, const char* family, qreal points, bool bold,
+                     const QColor& colour)
 {
     auto* label = new LinkLabel(text, parent);
     QFont font(QString::fromUtf8(family));
@@ -47,7 +48,10 @@ void setTextColour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-QString Form2::qqChatUrl() { return QStringLiteral("tencent://message/?uin=") + QString::fromUtf8(buildvalues::SupportQq); }
+QString Form2::qqChatUrl()
+{
+    return QStringLiteral("tencent://message/?uin=") + QString::fromUtf8(buildvalues::SupportQq);
+}
 
 Form2::Form2(QWidget* parent) : Form(parent)
 {
@@ -59,20 +63,21 @@ Form2::Form2(QWidget* parent) : Form(parent)
     setWindowFlag(Qt::WindowStaysOnTopHint); // the fixed border rewrote the flags
 
     // Bottom of the stacking order first.
-    Label1 = place(makeLabel(this, QStringLiteral("   QQ ") + QString::fromUtf8(buildvalues::SupportQq), "仿宋_GB2312", 21.75,
-                             true, kTeal),
+    Label1 = place(makeLabel(this, QStringLiteral("   QQ ") + QString::fromUtf8(buildvalues::SupportQq), "仿宋_GB2312",
+                             21.75, true, kTeal),
                    "Label1", {1080, 360, 2295, 855}, Unit::Twips);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setToolTip(QStringLiteral("点击Q我"));
-    Label3 = place(makeLabel(this, QStringLiteral("       官方主页") + weblinks::homePage(), "仿宋_GB2312", 18, true, kRed),
-                   "Label3", {240, 2280, 4335, 735}, Unit::Twips);
+    Label3 =
+        place(makeLabel(this, QStringLiteral("       官方主页") + weblinks::homePage(), "仿宋_GB2312", 18, true, kRed),
+              "Label3", {240, 2280, 4335, 735}, Unit::Twips);
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setToolTip(QStringLiteral("单击此处"));
-    Label2 = place(makeLabel(this, QStringLiteral("       邮箱") + QString::fromUtf8(buildvalues::SupportEmail), "仿宋_GB2312",
-                             18, true, kTeal),
+    Label2 = place(makeLabel(this, QStringLiteral("       邮箱") + QString::fromUtf8(buildvalues::SupportEmail),
+                             "仿宋_GB2312", 18, true, kTeal),
                    "Label2", {720, 1560, 3615, 975}, Unit::Twips);
-    Label4 = place(makeLabel(this, QStringLiteral("网页版:") + QUrl(weblinks::productSite()).host(), "宋体", 14.25, false,
-                             QColor(0, 255, 0)),
+    Label4 = place(makeLabel(this, QStringLiteral("网页版:") + QUrl(weblinks::productSite()).host(), "宋体", 14.25,
+                             false, QColor(0, 255, 0)),
                    "Label4", {480, 3240, 0, 0}, Unit::Twips);
     Label4->adjustSize();
     // Never seen: it only hands the chat address to the desktop.
@@ -83,7 +88,10 @@ Form2::Form2(QWidget* parent) : Form(parent)
     connect(Label3, &LinkLabel::MouseMove, this, &Form2::Label3_MouseMove);
     connect(Label1, &LinkLabel::Click, this, &Form2::Label1_Click);
     const QList<menus::ActionRow> links{
-        {QStringLiteral("Label3"), menus::Verb::Handler, {}, [this] {
+        {QStringLiteral("Label3"),
+         menus::Verb::Handler,
+         {},
+         [this] {
              openLink(services().host, weblinks::homePage());
              unloadMe();
          }},

@@ -21,12 +21,14 @@ namespace {
 // After the channel menu: the cross-links on the bar and the help menu.
 const QList<menus::MenuRow>& linkRows()
 {
-    static const QList<menus::MenuRow> rows = QList<menus::MenuRow>{
-        {QStringLiteral("vqtvzb"), QStringLiteral("Lumivo电视直播"), {}},
-        {QStringLiteral("vqtvzbw"), QStringLiteral("Lumivo影剧院"), {}},
-        {QStringLiteral("kugou"), QStringLiteral("酷狗音乐"), {}},
-        {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
-    } + sitehelp::rows(sitehelp::portalHelp());
+    static const QList<menus::MenuRow> rows =
+        QList<menus::MenuRow>{
+            {QStringLiteral("vqtvzb"), QStringLiteral("Lumivo电视直播"), {}},
+            {QStringLiteral("vqtvzbw"), QStringLiteral("Lumivo影剧院"), {}},
+            {QStringLiteral("kugou"), QStringLiteral("酷狗音乐"), {}},
+            {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
+        }
+        + sitehelp::rows(sitehelp::portalHelp());
     return rows;
 }
 
@@ -34,11 +36,12 @@ QList<menus::ActionRow> linkActions()
 {
     using menus::Verb;
     return QList<menus::ActionRow>{
-        {QStringLiteral("vqtvzb"), Verb::Switch, QStringLiteral("Form1")},
-        {QStringLiteral("vqtvzbw"), Verb::Switch, QStringLiteral("Form4")},
-        {QStringLiteral("kugou"), Verb::Switch, QStringLiteral("Form7")},
-        {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
-    } + sitehelp::actions(sitehelp::portalHelp());
+               {QStringLiteral("vqtvzb"), Verb::Switch, QStringLiteral("Form1")},
+               {QStringLiteral("vqtvzbw"), Verb::Switch, QStringLiteral("Form4")},
+               {QStringLiteral("kugou"), Verb::Switch, QStringLiteral("Form7")},
+               {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
+           }
+           + sitehelp::actions(sitehelp::portalHelp());
 }
 
 } // namespace
@@ -96,8 +99,8 @@ Form3::Form3(QWidget* parent) : Form(parent)
 void Form3::Form_Load()
 {
     WebBrowser2->Navigate(webpages::cntvAdPage());
-    WebBrowser1->Navigate(WebTvChannelTable::playerPageUrl(*WebTvChannelTable::find(
-        QString::fromLatin1(WebTvChannelTable::FirstChannelKey))));
+    WebBrowser1->Navigate(WebTvChannelTable::playerPageUrl(
+        *WebTvChannelTable::find(QString::fromLatin1(WebTvChannelTable::FirstChannelKey))));
 }
 
 void Form3::cntv_Click(const QString& key)

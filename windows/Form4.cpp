@@ -16,13 +16,15 @@ namespace {
 
 const QList<menus::MenuRow>& menuRows()
 {
-    static const QList<menus::MenuRow> rows = QList<menus::MenuRow>{
-        {QStringLiteral("cntv"), QStringLiteral("高清电视直播"), {}},
-        {QStringLiteral("vqtvzb"), QStringLiteral("Lumivo电视直播"), {}},
-        {QStringLiteral("vqtvzbw"), QStringLiteral("Lumivo影剧院"), {}},
-        {QStringLiteral("kugou"), QStringLiteral("酷狗音乐"), {}},
-        {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
-    } + sitehelp::rows(sitehelp::portalHelp());
+    static const QList<menus::MenuRow> rows =
+        QList<menus::MenuRow>{
+            {QStringLiteral("cntv"), QStringLiteral("高清电视直播"), {}},
+            {QStringLiteral("vqtvzb"), QStringLiteral("Lumivo电视直播"), {}},
+            {QStringLiteral("vqtvzbw"), QStringLiteral("Lumivo影剧院"), {}},
+            {QStringLiteral("kugou"), QStringLiteral("酷狗音乐"), {}},
+            {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
+        }
+        + sitehelp::rows(sitehelp::portalHelp());
     return rows;
 }
 
@@ -30,12 +32,13 @@ QList<menus::ActionRow> menuActions()
 {
     using menus::Verb;
     return QList<menus::ActionRow>{
-        {QStringLiteral("cntv"), Verb::Switch, QStringLiteral("Form3")},
-        {QStringLiteral("vqtvzb"), Verb::Switch, QStringLiteral("Form1")},
-        {QStringLiteral("vqtvzbw"), Verb::Reload},
-        {QStringLiteral("kugou"), Verb::Switch, QStringLiteral("Form7")},
-        {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
-    } + sitehelp::actions(sitehelp::portalHelp());
+               {QStringLiteral("cntv"), Verb::Switch, QStringLiteral("Form3")},
+               {QStringLiteral("vqtvzb"), Verb::Switch, QStringLiteral("Form1")},
+               {QStringLiteral("vqtvzbw"), Verb::Reload},
+               {QStringLiteral("kugou"), Verb::Switch, QStringLiteral("Form7")},
+               {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
+           }
+           + sitehelp::actions(sitehelp::portalHelp());
 }
 
 } // namespace
@@ -52,7 +55,8 @@ Form4::Form4(QWidget* parent) : Form(parent)
 
     // Offset and far larger than the window: the page's margins and the pane's scroll bars stay
     // out of sight.
-    WebBrowser1 = place(new BrowserControl(services(), clientArea()), "WebBrowser1", {-435, -1440, 15255, 99980}, Unit::Twips);
+    WebBrowser1 =
+        place(new BrowserControl(services(), clientArea()), "WebBrowser1", {-435, -1440, 15255, 99980}, Unit::Twips);
 
     webpages::centreOnScreen(this);
 }

@@ -9,8 +9,8 @@
 #include "MouseMasks.h"
 #include "MprisPlayer.h"
 #include "Placement.h"
-#include "Services.h"
 #include "RadioStationTable.h"
+#include "Services.h"
 #include "Units.h"
 
 #include <QMenuBar>
@@ -152,11 +152,11 @@ void Form5::createControls()
     player.enableErrorDialogs = false;
     player.stretchToFit = false;
     // Overhangs the client area on the right and at the bottom.
-    WindowsMediaPlayer1 =
-        place(new MediaPlayer(player, client, services().engines, &services().host), "WindowsMediaPlayer1", {0, 0, 4530, 5025}, Unit::Twips);
+    WindowsMediaPlayer1 = place(new MediaPlayer(player, client, services().engines, &services().host),
+                                "WindowsMediaPlayer1", {0, 0, 4530, 5025}, Unit::Twips);
 
-    Label1 = place(new LinkLabel(QStringLiteral("Lumivo网络电视"), client), "Label1", {3240, 4560, 1260, 210},
-                   Unit::Twips);
+    Label1 =
+        place(new LinkLabel(QStringLiteral("Lumivo网络电视"), client), "Label1", {3240, 4560, 1260, 210}, Unit::Twips);
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(10.5);
     font.setUnderline(true);

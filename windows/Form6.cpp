@@ -14,20 +14,22 @@ const PortalDescriptor& chatRoom()
         .clientSize = QSize(751, 455),
         .sizable = false,
         .centred = true,
-        .menuRows = {
-            {QStringLiteral("vqtv"), QStringLiteral("Lumivo电视直播"), {}},
-            {QStringLiteral("cntv"), QStringLiteral("CNTV直播"), {}},
-            {QStringLiteral("vqyg"), QStringLiteral("Lumivo影剧院"), {}},
-            {QStringLiteral("eitv"), QStringLiteral("易视直播"), {}},
-            {QStringLiteral("vqfm"), QStringLiteral("Lumivo收音机"), {}},
-        },
-        .menuActions = {
-            {QStringLiteral("vqtv"), Verb::Open, QStringLiteral("Form1")},
-            {QStringLiteral("cntv"), Verb::Open, QStringLiteral("Form3")},
-            {QStringLiteral("vqyg"), Verb::Open, QStringLiteral("Form3")},
-            {QStringLiteral("eitv"), Verb::Open, QStringLiteral("Form8")},
-            {QStringLiteral("vqfm"), Verb::Open, QStringLiteral("Form5")},
-        },
+        .menuRows =
+            {
+                {QStringLiteral("vqtv"), QStringLiteral("Lumivo电视直播"), {}},
+                {QStringLiteral("cntv"), QStringLiteral("CNTV直播"), {}},
+                {QStringLiteral("vqyg"), QStringLiteral("Lumivo影剧院"), {}},
+                {QStringLiteral("eitv"), QStringLiteral("易视直播"), {}},
+                {QStringLiteral("vqfm"), QStringLiteral("Lumivo收音机"), {}},
+            },
+        .menuActions =
+            {
+                {QStringLiteral("vqtv"), Verb::Open, QStringLiteral("Form1")},
+                {QStringLiteral("cntv"), Verb::Open, QStringLiteral("Form3")},
+                {QStringLiteral("vqyg"), Verb::Open, QStringLiteral("Form3")},
+                {QStringLiteral("eitv"), Verb::Open, QStringLiteral("Form8")},
+                {QStringLiteral("vqfm"), Verb::Open, QStringLiteral("Form5")},
+            },
         .contentTwips = {1800, 0, 9495, 6855},
         .adTwips = {-120, -240, 1935, 7215},
         .contentPage = webpages::chatRoom,

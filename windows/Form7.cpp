@@ -15,20 +15,22 @@ const PortalDescriptor& musicBox()
         .clientSize = QSize(837, 492),
         .sizable = false,
         .centred = false,
-        .menuRows = {
-            {QStringLiteral("vqtv"), QStringLiteral("Lumivo电视直播"), {}},
-            {QStringLiteral("cntv"), QStringLiteral("CNTV直播"), {}},
-            {QStringLiteral("vqygy"), QStringLiteral("Lumivo影剧院"), {}},
-            {QStringLiteral("vqfm"), QStringLiteral("Lumivo收音机"), {}},
-            {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
-        },
-        .menuActions = {
-            {QStringLiteral("vqtv"), Verb::Switch, QStringLiteral("Form1")},
-            {QStringLiteral("cntv"), Verb::Switch, QStringLiteral("Form3")},
-            {QStringLiteral("vqygy"), Verb::Switch, QStringLiteral("Form4")},
-            {QStringLiteral("vqfm"), Verb::Switch, QStringLiteral("Form5")},
-            {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
-        },
+        .menuRows =
+            {
+                {QStringLiteral("vqtv"), QStringLiteral("Lumivo电视直播"), {}},
+                {QStringLiteral("cntv"), QStringLiteral("CNTV直播"), {}},
+                {QStringLiteral("vqygy"), QStringLiteral("Lumivo影剧院"), {}},
+                {QStringLiteral("vqfm"), QStringLiteral("Lumivo收音机"), {}},
+                {QStringLiteral("vqchat"), QStringLiteral("Lumivo聊天室"), {}},
+            },
+        .menuActions =
+            {
+                {QStringLiteral("vqtv"), Verb::Switch, QStringLiteral("Form1")},
+                {QStringLiteral("cntv"), Verb::Switch, QStringLiteral("Form3")},
+                {QStringLiteral("vqygy"), Verb::Switch, QStringLiteral("Form4")},
+                {QStringLiteral("vqfm"), Verb::Switch, QStringLiteral("Form5")},
+                {QStringLiteral("vqchat"), Verb::Open, QStringLiteral("Form6")},
+            },
         .contentTwips = {1200, -1200, 12300, 10005},
         .adTwips = {-120, -120, 1935, 7695},
         .contentPage = webpages::musicBox,

@@ -32,10 +32,7 @@ QRect screenGeometry(const QWidget* window)
 }
 
 // The frame around the client area, which a frameless window does not have.
-QSize frameExtra(const QWidget* window)
-{
-    return window->frameGeometry().size() - window->size();
-}
+QSize frameExtra(const QWidget* window) { return window->frameGeometry().size() - window->size(); }
 
 } // namespace
 

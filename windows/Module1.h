@@ -11,7 +11,7 @@ struct FullScreenState
 {
     bool fullScreen = false;
     int savedLeft = 0, savedTop = 0, savedWidth = 0, savedHeight = 0; // twips, rounded
-    int savedEdgeLeft[3] = {0, 0, 0};                                // the three elements' Left
+    int savedEdgeLeft[3] = {0, 0, 0};                                 // the three elements' Left
 };
 
 const FullScreenState& fullScreenState();

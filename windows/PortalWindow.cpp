@@ -10,8 +10,7 @@
 using placement::Unit;
 using placement::place;
 
-PortalWindow::PortalWindow(const PortalDescriptor& descriptor, QWidget* parent)
-    : Form(parent), m_descriptor(descriptor)
+PortalWindow::PortalWindow(const PortalDescriptor& descriptor, QWidget* parent) : Form(parent), m_descriptor(descriptor)
 {
     skinstyle::apply(this);
     setWindowTitle(QString::fromUtf8(descriptor.title));
@@ -24,7 +23,8 @@ PortalWindow::PortalWindow(const PortalDescriptor& descriptor, QWidget* parent)
     setClientSize(descriptor.clientSize);
 
     // Bottom of the stacking order first: the ad panel covers the content pane where they overlap.
-    WebBrowser1 = place(new BrowserControl(services(), clientArea()), "WebBrowser1", descriptor.contentTwips, Unit::Twips);
+    WebBrowser1 =
+        place(new BrowserControl(services(), clientArea()), "WebBrowser1", descriptor.contentTwips, Unit::Twips);
     WebBrowser2 = place(new BrowserControl(services(), clientArea()), "WebBrowser2", descriptor.adTwips, Unit::Twips);
 
     if (descriptor.centred)

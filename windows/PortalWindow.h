@@ -15,8 +15,8 @@ struct PortalDescriptor
 {
     const char* title;
     QSize clientSize;
-    bool sizable;        // a larger window shows more of the page; the panes keep their rectangles
-    bool centred;        // else the window manager decides where it first appears
+    bool sizable; // a larger window shows more of the page; the panes keep their rectangles
+    bool centred; // else the window manager decides where it first appears
     QList<menus::MenuRow> menuRows;
     QList<menus::ActionRow> menuActions;
     placement::Rect contentTwips; // WebBrowser1, under the ad panel

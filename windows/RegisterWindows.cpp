@@ -4,10 +4,10 @@
 #include "Form2.h"
 #include "Form3.h"
 #include "Form4.h"
+#include "Form5.h"
 #include "Form6.h"
 #include "Form7.h"
 #include "Form8.h"
-#include "Form5.h"
 #include "WindowRegistry.h"
 
 void registerWindows()

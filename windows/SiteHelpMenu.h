@@ -10,9 +10,9 @@ namespace sitehelp {
 
 struct HelpMenu
 {
-    const char* menuKey;     // the sub-menu
-    const char* bargainKey;  // "淘宝特价"
-    const char* siteKey;     // the family site's item
+    const char* menuKey;    // the sub-menu
+    const char* bargainKey; // "淘宝特价"
+    const char* siteKey;    // the family site's item
     const char* siteCaption;
     QString (*siteLink)();
 };

@@ -27,8 +27,7 @@ class DownloadJob : public QObject
 public:
     DownloadJob(DownloadService* service, const QString& tag, const QUrl& url, int options)
         : QObject(service), m_service(service), m_tag(tag), m_url(url), m_options(options)
-    {
-    }
+    {}
 
     void begin()
     {
@@ -138,7 +137,8 @@ private:
         if (!mime.isEmpty() && !report(DownloadService::MimeTypeAvailable, mime))
             return;
 
-        m_cache = std::make_unique<QTemporaryFile>(m_service->cacheFolder() + QStringLiteral("/lumivo-download-XXXXXX"));
+        m_cache =
+            std::make_unique<QTemporaryFile>(m_service->cacheFolder() + QStringLiteral("/lumivo-download-XXXXXX"));
         if (!m_cache->open()) {
             const QString why = m_cache->errorString();
             fail(QStringLiteral("Cannot create the cache file: %1").arg(why));
@@ -292,16 +292,19 @@ bool DownloadService::start(const QString& url, const QString& tag, int options,
     if (!parsed.isValid() || parsed.isRelative())
         return refuse(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid URL: %1").arg(url));
     if (!urlrules::isHttp(parsed))
-        return refuse(QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(parsed.scheme()));
+        return refuse(QNetworkReply::ProtocolUnknownError,
+                      QStringLiteral("Protocol \"%1\" is unknown").arg(parsed.scheme()));
     if (parsed.host().isEmpty())
         return refuse(QNetworkReply::ProtocolInvalidOperationError, QStringLiteral("Invalid URL: %1").arg(url));
     if (m_jobs.contains(tag))
-        return refuse(QNetworkReply::OperationCanceledError, QStringLiteral("A download named %1 is already running").arg(tag));
+        return refuse(QNetworkReply::OperationCanceledError,
+                      QStringLiteral("A download named %1 is already running").arg(tag));
 
     auto* job = new DownloadJob(this, tag, parsed, options);
     m_jobs.insert(tag, job);
     // Reports never arrive inside start(): the caller sets up its state after starting.
-    QMetaObject::invokeMethod(job, [job] { job->begin(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        job, [job] { job->begin(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -14,8 +14,11 @@ HandedOverStream::Handle HandedOverStream::adopt(HttpFetch* fetch, const QByteAr
 }
 
 HandedOverStream::HandedOverStream(HttpFetch* fetch, const QByteArray& already, const Limits& limits)
-    : m_fetch(fetch), m_buffer(std::make_shared<StreamBuffer>(limits.bufferBytes, limits.readTimeout)),
-      m_pending(already), m_url(fetch->url()), m_contentType(fetch->header("Content-Type"))
+    : m_fetch(fetch),
+      m_buffer(std::make_shared<StreamBuffer>(limits.bufferBytes, limits.readTimeout)),
+      m_pending(already),
+      m_url(fetch->url()),
+      m_contentType(fetch->header("Content-Type"))
 {
     fetch->setParent(this);
     connect(fetch, &HttpFetch::readyRead, this, &HandedOverStream::pump);
@@ -23,24 +26,21 @@ HandedOverStream::HandedOverStream(HttpFetch* fetch, const QByteArray& already, 
     // Called on the reader's thread: only queue a pump here, once.
     m_buffer->setWake([this] {
         if (!m_pumpQueued.exchange(true)) {
-            QMetaObject::invokeMethod(this, [this] {
-                m_pumpQueued = false;
-                pump();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_pumpQueued = false;
+                    pump();
+                },
+                Qt::QueuedConnection);
         }
     });
     pump();
 }
 
-HandedOverStream::~HandedOverStream()
-{
-    closeConnection();
-}
+HandedOverStream::~HandedOverStream() { closeConnection(); }
 
-bool HandedOverStream::connected() const
-{
-    return m_fetch && !m_fetch->isFinished() && !m_buffer->readerGone();
-}
+bool HandedOverStream::connected() const { return m_fetch && !m_fetch->isFinished() && !m_buffer->readerGone(); }
 
 void HandedOverStream::pump()
 {

@@ -13,10 +13,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 HttpFetch::HttpFetch(QObject* parent) : QObject(parent)
 {
@@ -49,11 +46,14 @@ QByteArray HttpFetch::requestFor(const QUrl& url, bool keepAlive, const QUrl& pr
     if (proxy.isValid() && !urlrules::isHttps(url)) {
         target = url.scheme().toLower().toLatin1() + "://" + host + target;
         if (!proxy.userName().isEmpty())
-            proxyFields = "Proxy-Authorization: Basic "
-                + (proxy.userName(QUrl::FullyDecoded) + u':' + proxy.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
+            proxyFields =
+                "Proxy-Authorization: Basic "
+                + (proxy.userName(QUrl::FullyDecoded) + u':' + proxy.password(QUrl::FullyDecoded)).toUtf8().toBase64()
+                + "\r\n";
     }
     return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + proxyFields
-        + "User-Agent: Lumivo/5.5\r\nAccept-Encoding: identity\r\n" + (keepAlive ? "" : "Connection: close\r\n") + "\r\n";
+           + "User-Agent: Lumivo/5.5\r\nAccept-Encoding: identity\r\n" + (keepAlive ? "" : "Connection: close\r\n")
+           + "\r\n";
 }
 
 void HttpFetch::get(const QUrl& url)
@@ -91,7 +91,8 @@ void HttpFetch::begin()
     }
     // Through a proxy for https, the proxy looks the name up (see connectNext); for http, the
     // connection goes to the proxy itself.
-    const QString dial = m_proxy.isValid() ? (urlrules::isHttps(m_url) ? QString() : m_proxy.host(QUrl::FullyEncoded)) : host;
+    const QString dial =
+        m_proxy.isValid() ? (urlrules::isHttps(m_url) ? QString() : m_proxy.host(QUrl::FullyEncoded)) : host;
     if (dial.isEmpty()) {
         m_addresses = {QHostAddress()};
         connectNext();
@@ -129,7 +130,8 @@ void HttpFetch::connectNext()
     closeSocket();
     const QHostAddress address = m_addresses.takeFirst();
     const bool viaProxy = m_proxy.isValid();
-    const quint16 port = quint16(viaProxy && !urlrules::isHttps(m_url) ? m_proxy.port(80) : m_url.port(urlrules::isHttps(m_url) ? 443 : 80));
+    const quint16 port = quint16(
+        viaProxy && !urlrules::isHttps(m_url) ? m_proxy.port(80) : m_url.port(urlrules::isHttps(m_url) ? 443 : 80));
     m_stage = Stage::Connecting;
     m_tcpConnected = false;
     m_inputEnded = false;
@@ -221,10 +223,7 @@ bool HttpFetch::pull(qint64 upTo)
     return !more.isEmpty();
 }
 
-bool HttpFetch::inputDrained() const
-{
-    return m_inputEnded && (!m_socket || m_socket->bytesAvailable() <= 0);
-}
+bool HttpFetch::inputDrained() const { return m_inputEnded && (!m_socket || m_socket->bytesAvailable() <= 0); }
 
 void HttpFetch::pump()
 {
@@ -244,7 +243,9 @@ bool HttpFetch::readHead()
             break;
         if (parsed.status == httpwire::HeadStatus::TooLarge) {
             finish(Error::HeadTooLarge, QStringLiteral("response head over %1 bytes, %2 lines or %3 bytes a line")
-                                            .arg(limits.maxBytes).arg(limits.maxFields).arg(limits.maxLineBytes));
+                                            .arg(limits.maxBytes)
+                                            .arg(limits.maxFields)
+                                            .arg(limits.maxLineBytes));
             return false;
         }
         if (parsed.status == httpwire::HeadStatus::Malformed) {
@@ -263,7 +264,8 @@ bool HttpFetch::readHead()
             }
             if (inputDrained())
                 finish(m_raw.isEmpty() ? Error::Network : Error::Malformed,
-                       m_raw.isEmpty() ? QStringLiteral("closed without an answer") : QStringLiteral("closed inside the response head"));
+                       m_raw.isEmpty() ? QStringLiteral("closed without an answer")
+                                       : QStringLiteral("closed inside the response head"));
             return false;
         }
     }
@@ -283,11 +285,13 @@ bool HttpFetch::readHead()
         return false;
     }
     if (m_framing.kind == httpwire::Framing::Kind::Unsupported) {
-        finish(Error::Encoded, QStringLiteral("transfer coding ") + QString::fromLatin1(m_head.value("Transfer-Encoding")));
+        finish(Error::Encoded,
+               QStringLiteral("transfer coding ") + QString::fromLatin1(m_head.value("Transfer-Encoding")));
         return false;
     }
     if (m_framing.kind == httpwire::Framing::Kind::Malformed) {
-        finish(Error::Malformed, QStringLiteral("Content-Length ") + QString::fromLatin1(m_head.value("Content-Length")));
+        finish(Error::Malformed,
+               QStringLiteral("Content-Length ") + QString::fromLatin1(m_head.value("Content-Length")));
         return false;
     }
     return true;

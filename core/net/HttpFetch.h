@@ -40,20 +40,21 @@ public:
         None,
         HostNotFound,
         Refused,
-        Certificate,    // TLS handshake failed: certificate not valid for the host, or no common ground
-        Network,        // the connection broke or closed before the head ended
-        Truncated,      // the body ended before its declared end (short, cut off, broken chunks)
-        HeadTooLarge,   // the head crossed the limits
-        Malformed,      // not an HTTP/1.x answer
-        Encoded,        // a content or transfer coding we do not take
-        Unsupported,    // not an http or https address
+        Certificate,  // TLS handshake failed: certificate not valid for the host, or no common ground
+        Network,      // the connection broke or closed before the head ended
+        Truncated,    // the body ended before its declared end (short, cut off, broken chunks)
+        HeadTooLarge, // the head crossed the limits
+        Malformed,    // not an HTTP/1.x answer
+        Encoded,      // a content or transfer coding we do not take
+        Unsupported,  // not an http or https address
     };
 
     struct Limits
     {
         httpwire::HeadLimits head;
         qint64 bufferBytes = 64 * 1024; // body bytes held for the reader; the socket waits beyond that
-        int attemptMs = timeouts::ms(timeouts::ConnectAttempt); // a connect that gets no answer gives way to the name's next address
+        int attemptMs = timeouts::ms(
+            timeouts::ConnectAttempt); // a connect that gets no answer gives way to the name's next address
     };
 
     explicit HttpFetch(QObject* parent = nullptr);

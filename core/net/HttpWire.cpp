@@ -148,7 +148,8 @@ HeadParse parseHead(QByteArrayView bytes, const HeadLimits& limits)
             out.status = HeadStatus::TooLarge;
             return out;
         }
-        head.fields.append(qMakePair(line.first(colon).toByteArray(), trimmedBlanks(line.sliced(colon + 1)).toByteArray()));
+        head.fields.append(
+            qMakePair(line.first(colon).toByteArray(), trimmedBlanks(line.sliced(colon + 1)).toByteArray()));
     }
 }
 

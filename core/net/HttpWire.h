@@ -19,7 +19,7 @@ struct HeadLimits
 struct Head
 {
     int status = 0;
-    int minorVersion = 0; // HTTP/1.<minor>; an "ICY" status line counts as 1.0
+    int minorVersion = 0;                        // HTTP/1.<minor>; an "ICY" status line counts as 1.0
     QList<QPair<QByteArray, QByteArray>> fields; // names as sent, values without surrounding blanks
 
     // The first field of that name (any letter case); empty when there is none.
@@ -31,7 +31,7 @@ struct Head
 enum class HeadStatus {
     Incomplete, // more bytes needed; what is there is within the limits
     Complete,
-    TooLarge,   // a limit was crossed before the head ended
+    TooLarge, // a limit was crossed before the head ended
     Malformed,
 };
 
@@ -49,8 +49,8 @@ HeadParse parseHead(QByteArrayView bytes, const HeadLimits& limits = {});
 struct Framing
 {
     enum class Kind {
-        NoBody,     // 1xx, 204, 304
-        Length,     // Content-Length
+        NoBody, // 1xx, 204, 304
+        Length, // Content-Length
         Chunked,
         UntilClose, // the body ends with the connection
         Malformed,  // Content-Length that is not one plain number

@@ -5,8 +5,7 @@
 
 StreamBuffer::StreamBuffer(qsizetype capacity, std::chrono::milliseconds readTimeout)
     : m_capacity(std::max<qsizetype>(1, capacity)), m_readTimeout(readTimeout), m_ring(size_t(m_capacity))
-{
-}
+{}
 
 qsizetype StreamBuffer::room()
 {

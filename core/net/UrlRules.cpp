@@ -7,13 +7,9 @@ namespace urlrules {
 
 namespace {
 
-bool schemeIs(const QUrl& url, QStringView scheme)
-{
-    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
-}
+bool schemeIs(const QUrl& url, QStringView scheme) { return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0; }
 
-template<std::size_t N>
-bool schemeIn(const QUrl& url, const std::array<QStringView, N>& schemes)
+template <std::size_t N> bool schemeIn(const QUrl& url, const std::array<QStringView, N>& schemes)
 {
     const QString scheme = url.scheme();
     for (QStringView allowed : schemes) {

@@ -8,8 +8,7 @@ Q_LOGGING_CATEGORY(lcSession, "lumivo.player", QtWarningMsg)
 
 PlaybackSession::PlaybackSession(std::unique_ptr<PlaybackEngine> engine, QObject* parent)
     : PlaybackSession(std::move(engine), SessionClock::system(), parent)
-{
-}
+{}
 
 PlaybackSession::PlaybackSession(std::unique_ptr<PlaybackEngine> engine, SessionClock& clock, QObject* parent)
     : QObject(parent), m_engine(std::move(engine)), m_clock(clock)
@@ -246,8 +245,8 @@ void PlaybackSession::resolverFinished(const PlaylistResolver::Outcome& outcome)
         // The playlist's streams go first, in order, before anything queued after the playlist;
         // tryNext skips (and reports as a loop) any playlist already fetched.
         QList<Candidate> found;
-        const QList<QList<QUrl>> entries = outcome.entries.isEmpty() ? QList<QList<QUrl>>{outcome.candidates}
-                                                                     : outcome.entries;
+        const QList<QList<QUrl>> entries =
+            outcome.entries.isEmpty() ? QList<QList<QUrl>>{outcome.candidates} : outcome.entries;
         for (const QList<QUrl>& entry : entries) {
             ++m_entries;
             for (const QUrl& url : entry)
@@ -385,7 +384,8 @@ void PlaybackSession::scheduleReconnect(PlaybackFailure failure)
     const qint64 now = m_clock.nowMs();
     if (m_droppedAt < 0)
         m_droppedAt = now;
-    const int delay = m_policy.delaysMs.isEmpty() ? -1 : m_policy.delaysMs.value(m_reconnects, m_policy.delaysMs.last());
+    const int delay =
+        m_policy.delaysMs.isEmpty() ? -1 : m_policy.delaysMs.value(m_reconnects, m_policy.delaysMs.last());
     if (delay < 0 || now - m_droppedAt + delay > m_policy.budgetMs) {
         m_droppedAt = -1;
         fail(failure);

@@ -58,7 +58,10 @@ public:
     // empty one stops. Without auto start the URL is only remembered.
     void setURL(const QString& url);
     // Fetches the playlist of a URL that may be written next (see PlaylistResolver::prefetch).
-    void prefetch(const QString& url) { m_resolver->prefetch(url.trimmed().isEmpty() ? QUrl() : QUrl::fromUserInput(url.trimmed())); }
+    void prefetch(const QString& url)
+    {
+        m_resolver->prefetch(url.trimmed().isEmpty() ? QUrl() : QUrl::fromUserInput(url.trimmed()));
+    }
     QString URL() const { return m_url; }
     void setAutoStart(bool autoStart) { m_autoStart = autoStart; }
 
@@ -154,9 +157,9 @@ private:
 
     // Reopening a dropped stream.
     int m_reconnects = 0;
-    qint64 m_droppedAt = -1;     // the first drop of the current run of reopens
+    qint64 m_droppedAt = -1; // the first drop of the current run of reopens
     qint64 m_playingSince = -1;
 
-    std::unique_ptr<SessionClock::Alarm> m_openBudget; // runs while Opening
+    std::unique_ptr<SessionClock::Alarm> m_openBudget;  // runs while Opening
     std::unique_ptr<SessionClock::Alarm> m_reopenDelay; // runs while Dropped
 };

@@ -43,12 +43,12 @@ QString decode(QByteArrayView raw)
 // Characters that change how the text around them is ordered or shown, rather than being text.
 bool isDirectionOrFormatControl(char32_t c)
 {
-    return c == 0x061C                     // Arabic letter mark
-        || c == 0x200E || c == 0x200F       // left-to-right and right-to-left marks
-        || (c >= 0x202A && c <= 0x202E)     // embeddings, overrides, pop
-        || (c >= 0x2066 && c <= 0x2069)     // isolates
-        || c == 0xFEFF                      // byte order mark / zero-width no-break space
-        || (c >= 0xFFF9 && c <= 0xFFFB);    // interlinear annotation
+    return c == 0x061C                      // Arabic letter mark
+           || c == 0x200E || c == 0x200F    // left-to-right and right-to-left marks
+           || (c >= 0x202A && c <= 0x202E)  // embeddings, overrides, pop
+           || (c >= 0x2066 && c <= 0x2069)  // isolates
+           || c == 0xFEFF                   // byte order mark / zero-width no-break space
+           || (c >= 0xFFF9 && c <= 0xFFFB); // interlinear annotation
 }
 
 bool isBreakingSpace(char32_t c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }

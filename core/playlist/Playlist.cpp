@@ -102,7 +102,7 @@ QString decode(QByteArrayView bytes, QByteArrayView charset = {})
 bool isSpace(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == QChar(0xA0)
-        || c == QChar(0xFEFF);
+           || c == QChar(0xFEFF);
 }
 
 // Characters that end a tag or attribute name.
@@ -303,7 +303,8 @@ QString decodeEntities(QStringView v)
             code = '\'';
         else if (name.size() > 1 && name[0] == u'#') {
             bool ok = false;
-            const uint value = (name[1] == u'x' || name[1] == u'X') ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+            const uint value =
+                (name[1] == u'x' || name[1] == u'X') ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
             if (ok && value > 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF))
                 code = value;
         }
@@ -322,14 +323,13 @@ struct Element
 {
     QStringView name;
     QList<std::pair<QStringView, QStringView>> attributes; // values still raw
-    bool opens = true;  // a start tag (an empty-element tag both opens and closes)
-    bool closes = false; // an end tag or an empty-element tag
+    bool opens = true;                                     // a start tag (an empty-element tag both opens and closes)
+    bool closes = false;                                   // an end tag or an empty-element tag
 };
 
 // Walks the start tags of the document in order. Stops at the first construct cut off by the end
 // of the input: what came before it stands, the damaged tag does not.
-template<typename Visit>
-void scanElements(QStringView s, Visit&& visit)
+template <typename Visit> void scanElements(QStringView s, Visit&& visit)
 {
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -514,10 +514,7 @@ private:
     QSet<QUrl> m_entrySeen; // one entry may hold all the refs of a playlist
 };
 
-bool named(const Element& element, QStringView name)
-{
-    return element.name.compare(name, Qt::CaseInsensitive) == 0;
-}
+bool named(const Element& element, QStringView name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; }
 
 void parseMarkup(QStringView text, Collector& collector)
 {
@@ -623,10 +620,7 @@ void parseNumbered(QStringView text, QStringView section, QStringView prefix, bo
 
 } // namespace
 
-Kind sniff(QByteArrayView head)
-{
-    return kindOf(scanHead(decode(head.first(std::min(head.size(), sniffWindow)))));
-}
+Kind sniff(QByteArrayView head) { return kindOf(scanHead(decode(head.first(std::min(head.size(), sniffWindow))))); }
 
 std::optional<Kind> sniffPrefix(QByteArrayView head)
 {
@@ -647,7 +641,7 @@ bool looksLikeHtml(QByteArrayView head)
 {
     const Head scanned = scanHead(decode(head.first(std::min(head.size(), sniffWindow))));
     return scanned.doctypeHtml
-        || (scanned.state == Head::State::Root && scanned.root.compare(u"html", Qt::CaseInsensitive) == 0);
+           || (scanned.state == Head::State::Root && scanned.root.compare(u"html", Qt::CaseInsensitive) == 0);
 }
 
 Parsed parse(QByteArrayView bytes, const QUrl& base, QByteArrayView charset)
@@ -661,23 +655,28 @@ Parsed parse(QByteArrayView bytes, const QUrl& base, QByteArrayView charset)
     const QString text = decode(bytes, charset);
     Collector collector(parsed, base);
     switch (parsed.kind) {
-    case Kind::Reference: parseNumbered(text, u"[reference]", u"ref", true, collector); break;
-    case Kind::Pls: parseNumbered(text, u"[playlist]", u"file", false, collector); break;
-    case Kind::M3u: parseM3u(text, collector); break;
-    default: parseMarkup(text, collector); break;
+    case Kind::Reference:
+        parseNumbered(text, u"[reference]", u"ref", true, collector);
+        break;
+    case Kind::Pls:
+        parseNumbered(text, u"[playlist]", u"file", false, collector);
+        break;
+    case Kind::M3u:
+        parseM3u(text, collector);
+        break;
+    default:
+        parseMarkup(text, collector);
+        break;
     }
     if (parsed.candidates.isEmpty()) {
         parsed.error = parsed.refused.isEmpty()
-            ? QStringLiteral("the playlist names no stream")
-            : QStringLiteral("the playlist leads only to addresses that are not network streams: ")
-                + parsed.refused.join(QStringLiteral(", "));
+                           ? QStringLiteral("the playlist names no stream")
+                           : QStringLiteral("the playlist leads only to addresses that are not network streams: ")
+                                 + parsed.refused.join(QStringLiteral(", "));
     }
     return parsed;
 }
 
-bool isNetworkStreamUrl(const QUrl& url)
-{
-    return urlrules::isNetworkStream(url);
-}
+bool isNetworkStreamUrl(const QUrl& url) { return urlrules::isNetworkStream(url); }
 
 } // namespace playlist

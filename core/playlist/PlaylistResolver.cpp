@@ -31,12 +31,18 @@ PlaybackFailure failureForStatus(int status)
 PlaybackFailure failureForError(HttpFetch::Error error, int status)
 {
     switch (error) {
-    case HttpFetch::Error::HostNotFound: return PlaybackFailure::HostNotFound;
-    case HttpFetch::Error::Refused: return PlaybackFailure::Refused;
-    case HttpFetch::Error::Certificate: return PlaybackFailure::Certificate;
-    case HttpFetch::Error::HeadTooLarge: return PlaybackFailure::TooLarge;
-    case HttpFetch::Error::Encoded: return PlaybackFailure::NotAStream;
-    default: break;
+    case HttpFetch::Error::HostNotFound:
+        return PlaybackFailure::HostNotFound;
+    case HttpFetch::Error::Refused:
+        return PlaybackFailure::Refused;
+    case HttpFetch::Error::Certificate:
+        return PlaybackFailure::Certificate;
+    case HttpFetch::Error::HeadTooLarge:
+        return PlaybackFailure::TooLarge;
+    case HttpFetch::Error::Encoded:
+        return PlaybackFailure::NotAStream;
+    default:
+        break;
     }
     if (status >= 400)
         return failureForStatus(status);
@@ -65,9 +71,23 @@ bool isStreamType(const QByteArray& contentType)
 {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
     static const QList<QByteArray> streams = {
-        "video/mp2t", "video/mp4", "video/x-flv", "video/webm", "video/mpeg", "audio/mpeg", "audio/aac", "audio/aacp",
-        "audio/ogg", "application/ogg", "audio/opus", "audio/flac", "audio/webm", "audio/wav", "audio/x-wav",
-        "application/vnd.apple.mpegurl", "application/dash+xml",
+        "video/mp2t",
+        "video/mp4",
+        "video/x-flv",
+        "video/webm",
+        "video/mpeg",
+        "audio/mpeg",
+        "audio/aac",
+        "audio/aacp",
+        "audio/ogg",
+        "application/ogg",
+        "audio/opus",
+        "audio/flac",
+        "audio/webm",
+        "audio/wav",
+        "audio/x-wav",
+        "application/vnd.apple.mpegurl",
+        "application/dash+xml",
     };
     return streams.contains(type);
 }
@@ -85,7 +105,8 @@ bool handOverPossible(const HttpFetch& fetch)
     if (fetch.declaredLength() >= 0 || !httpwire::contentCoding(fetch.head()).isEmpty())
         return false;
     const QByteArray type = fetch.header("Content-Type").split(';').first().trimmed().toLower();
-    if (type.startsWith("audio/") || type == "application/ogg" || type.contains("mpegurl") || type == "application/dash+xml")
+    if (type.startsWith("audio/") || type == "application/ogg" || type.contains("mpegurl")
+        || type == "application/dash+xml")
         return false;
     for (const auto& field : fetch.head().fields)
         if (field.first.toLower().startsWith("icy-"))
@@ -100,7 +121,8 @@ struct PlaylistResolver::State : QObject
     State(PlaylistResolver* owner, const QUrl& url) : QObject(owner), m_owner(owner), m_url(url)
     {
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this, [this] { fail(PlaybackFailure::TimedOut, QStringLiteral("no complete answer in time")); });
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this] { fail(PlaybackFailure::TimedOut, QStringLiteral("no complete answer in time")); });
         m_delivery.setSingleShot(true);
         connect(&m_delivery, &QTimer::timeout, this, [this] {
             if (m_pending)
@@ -224,7 +246,8 @@ struct PlaylistResolver::State : QObject
             return;
         }
         if (urlrules::isHttps(m_current) && urlrules::isPlainHttp(target)) {
-            fail(PlaybackFailure::Other, QStringLiteral("redirected from https to plain http: %1").arg(target.toString()));
+            fail(PlaybackFailure::Other,
+                 QStringLiteral("redirected from https to plain http: %1").arg(target.toString()));
             return;
         }
         if (m_visited.contains(target)) {
@@ -276,9 +299,10 @@ struct PlaylistResolver::State : QObject
         // A playlist cut off in transfer is still worth what arrived: the parser keeps only the
         // references that came through whole.
         const bool playlistCutOff = error == HttpFetch::Error::Truncated && code >= 200 && code < 300 && m_kind
-            && *m_kind != playlist::Kind::NotPlaylist;
+                                    && *m_kind != playlist::Kind::NotPlaylist;
         if (error != HttpFetch::Error::None && !playlistCutOff) {
-            fail(failureForError(error, code), code >= 400 ? QStringLiteral("HTTP status %1").arg(code) : m_fetch->errorString());
+            fail(failureForError(error, code),
+                 code >= 400 ? QStringLiteral("HTTP status %1").arg(code) : m_fetch->errorString());
             return;
         }
         onData();
@@ -297,7 +321,8 @@ struct PlaylistResolver::State : QObject
             notPlaylist();
             return;
         }
-        const playlist::Parsed parsed = playlist::parse(m_buffer, m_current, charsetOf(m_fetch->header("Content-Type")));
+        const playlist::Parsed parsed =
+            playlist::parse(m_buffer, m_current, charsetOf(m_fetch->header("Content-Type")));
         Outcome outcome;
         outcome.url = m_url;
         bool selfReference = false;
@@ -338,8 +363,10 @@ struct PlaylistResolver::State : QObject
     {
         const QString type = QString::fromLatin1(m_fetch->header("Content-Type"));
         // A live-streaming index is a stream for the engine, whatever type the server gives it.
-        const bool index = m_buffer.trimmed().first(std::min<qsizetype>(7, m_buffer.trimmed().size())).toUpper() == "#EXTM3U";
-        if (playlist::looksLikeHtml(m_buffer) || (!index && type.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive))) {
+        const bool index =
+            m_buffer.trimmed().first(std::min<qsizetype>(7, m_buffer.trimmed().size())).toUpper() == "#EXTM3U";
+        if (playlist::looksLikeHtml(m_buffer)
+            || (!index && type.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive))) {
             fail(PlaybackFailure::NotAStream, QStringLiteral("an HTML page"));
             return;
         }
@@ -369,10 +396,7 @@ struct PlaylistResolver::State : QObject
         finish(outcome);
     }
 
-    void finish(const Outcome& outcome)
-    {
-        m_owner->stateFinished(this, outcome);
-    }
+    void finish(const Outcome& outcome) { m_owner->stateFinished(this, outcome); }
 
     PlaylistResolver* m_owner;
     QUrl m_url;
@@ -482,10 +506,7 @@ void PlaylistResolver::cancel()
     }
 }
 
-bool PlaylistResolver::busy() const
-{
-    return m_state != nullptr;
-}
+bool PlaylistResolver::busy() const { return m_state != nullptr; }
 
 void PlaylistResolver::stateFinished(State* state, const Outcome& outcome)
 {

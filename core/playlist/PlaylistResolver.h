@@ -24,13 +24,13 @@ public:
     struct Outcome
     {
         enum class Type { Stream, Playlist, Failed } type = Type::Failed;
-        QUrl url;                // the URL looked at
-        QList<QUrl> candidates;  // for Playlist: the streams to try in order
+        QUrl url;               // the URL looked at
+        QList<QUrl> candidates; // for Playlist: the streams to try in order
         // For Playlist: the entries in order, each the list of its alternative streams (see
         // playlist::Parsed::entries); addresses on the playlist's own redirect path left out.
         QList<QList<QUrl>> entries;
         PlaybackFailure failure = PlaybackFailure::None;
-        QString detail;          // for logs and tests
+        QString detail; // for logs and tests
         // For Stream, when the engine can read the answer we already have: the open answer (its
         // body not yet read), so the stream is requested once. Null when the engine must open
         // the address itself (see PlaylistResolver.cpp, handOverPossible).

@@ -62,15 +62,30 @@ void DeferredPlaybackEngine::openHandedOver(const QUrl& url, const HandedOverStr
         Q_EMIT wanted();
 }
 
-void DeferredPlaybackEngine::stop() { forward([](PlaybackEngine& e) { e.stop(); }); }
-void DeferredPlaybackEngine::setPaused(bool paused) { forward([paused](PlaybackEngine& e) { e.setPaused(paused); }); }
-void DeferredPlaybackEngine::setVolume(int volume) { forward([volume](PlaybackEngine& e) { e.setVolume(volume); }); }
-void DeferredPlaybackEngine::setMute(bool mute) { forward([mute](PlaybackEngine& e) { e.setMute(mute); }); }
+void DeferredPlaybackEngine::stop()
+{
+    forward([](PlaybackEngine& e) { e.stop(); });
+}
+void DeferredPlaybackEngine::setPaused(bool paused)
+{
+    forward([paused](PlaybackEngine& e) { e.setPaused(paused); });
+}
+void DeferredPlaybackEngine::setVolume(int volume)
+{
+    forward([volume](PlaybackEngine& e) { e.setVolume(volume); });
+}
+void DeferredPlaybackEngine::setMute(bool mute)
+{
+    forward([mute](PlaybackEngine& e) { e.setMute(mute); });
+}
 void DeferredPlaybackEngine::setStretchToFit(bool stretch)
 {
     forward([stretch](PlaybackEngine& e) { e.setStretchToFit(stretch); });
 }
-void DeferredPlaybackEngine::seek(double seconds) { forward([seconds](PlaybackEngine& e) { e.seek(seconds); }); }
+void DeferredPlaybackEngine::seek(double seconds)
+{
+    forward([seconds](PlaybackEngine& e) { e.seek(seconds); });
+}
 
 QWidget* DeferredPlaybackEngine::createVideoSurface(QWidget* parent)
 {

@@ -159,11 +159,11 @@ void MediaPlayer::buildControls()
     p.setColor(QPalette::ButtonText, kBarText);
     m_bar->setPalette(p);
     // Every control of the bar shows keyboard focus as an accent ring.
-    m_bar->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 1px; }"
-        "QToolButton:hover { background: #2c3038; }"
-        "QToolButton:focus { border: 2px solid #5b95e0; }"
-        "QSlider:focus { border: 1px solid #5b95e0; border-radius: 2px; }"));
+    m_bar->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 1px; }"
+                       "QToolButton:hover { background: #2c3038; }"
+                       "QToolButton:focus { border: 2px solid #5b95e0; }"
+                       "QSlider:focus { border: 1px solid #5b95e0; border-radius: 2px; }"));
     const bool full = m_settings.uiMode == UiMode::Full;
     QBoxLayout* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -285,7 +285,8 @@ void MediaPlayer::showPicture(PlaybackStage stage)
     case PlaybackStage::Buffering:
     case PlaybackStage::Playing:
     case PlaybackStage::Paused:
-    case PlaybackStage::Reconnecting: break;
+    case PlaybackStage::Reconnecting:
+        break;
     }
 }
 
@@ -324,7 +325,9 @@ void MediaPlayer::showPosition(double seconds, double duration)
 {
     const auto clock = [](double s) {
         const int total = qMax(0, int(s));
-        return QStringLiteral("%1:%2").arg(total / 60, 2, 10, QLatin1Char('0')).arg(total % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2")
+            .arg(total / 60, 2, 10, QLatin1Char('0'))
+            .arg(total % 60, 2, 10, QLatin1Char('0'));
     };
     const bool seekable = duration > 0;
     m_time->setText(seekable ? clock(seconds) + QStringLiteral(" / ") + clock(duration) : clock(seconds));
@@ -362,8 +365,8 @@ bool MediaPlayer::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             const auto* me = static_cast<QMouseEvent*>(event);
             const QPointF p = m_video->mapTo(this, me->position().toPoint());
-            Q_EMIT MouseDown(mousemasks::buttonMask(me->button()), mousemasks::shiftMask(me->modifiers()),
-                             float(p.x()), float(p.y()));
+            Q_EMIT MouseDown(mousemasks::buttonMask(me->button()), mousemasks::shiftMask(me->modifiers()), float(p.x()),
+                             float(p.y()));
         } else if (event->type() == QEvent::MouseMove) {
             const auto* me = static_cast<QMouseEvent*>(event);
             const QPointF p = m_video->mapTo(this, me->position().toPoint());

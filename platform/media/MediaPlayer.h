@@ -106,8 +106,8 @@ private:
     QToolButton* m_stop = nullptr;
     QToolButton* m_muteButton = nullptr;
     QSlider* m_volume = nullptr;
-    QSlider* m_position = nullptr;   // full transport bar only
-    QLabel* m_time = nullptr;        // full transport bar only
+    QSlider* m_position = nullptr; // full transport bar only
+    QLabel* m_time = nullptr;      // full transport bar only
     QLabel* m_status = nullptr;
     QBoxLayout* m_fullTop = nullptr;  // full bar: the position row
     QBoxLayout* m_fullRows = nullptr; // full bar: its three rows

@@ -77,7 +77,8 @@ const char* audioOutputsWithoutAbsentServer()
         const QString socket = folder.isEmpty() ? QString() : folder + QStringLiteral("/native");
         if (!socket.isEmpty() && QFileInfo::exists(socket))
             return true;
-        qputenv("PULSE_SERVER", "unix:" + (socket.isEmpty() ? QByteArray("/nonexistent/pulse/native") : socket.toLocal8Bit()));
+        qputenv("PULSE_SERVER",
+                "unix:" + (socket.isEmpty() ? QByteArray("/nonexistent/pulse/native") : socket.toLocal8Bit()));
         return false;
     }();
     return serverThere ? nullptr : "pipewire,alsa";

@@ -458,8 +458,8 @@ void MpvEngine::logWaitOver()
     // A handed-over answer that went quiet: the core only saw a failed read, we know why.
     if (m_form == Form::HandedOver && m_handover && m_handover->buffer()->timedOut())
         reason.failure = PlaybackFailure::TimedOut;
-    const QString detail = QString::fromUtf8(mpv_error_string(m_endError)) + QStringLiteral("; ")
-                           + m_log.join(QStringLiteral(" | "));
+    const QString detail =
+        QString::fromUtf8(mpv_error_string(m_endError)) + QStringLiteral("; ") + m_log.join(QStringLiteral(" | "));
     // A definite answer from the server or the name service holds for every form of the address.
     const bool definite = reason.httpStatus != 0 || reason.failure == PlaybackFailure::HostNotFound
                           || reason.failure == PlaybackFailure::Certificate;

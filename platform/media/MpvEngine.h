@@ -8,9 +8,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QWidget>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 

@@ -42,16 +42,20 @@ LineFacts readLine(const QString& line)
     // "ffmpeg: http: HTTP error 404 Not Found" — the status FFmpeg's HTTP client received.
     static const QRegularExpression httpError(QStringLiteral(R"(^ffmpeg(?:/\w+)?: \w+: HTTP error (\d{3})\b)"));
     // "ffmpeg: rtsp: method DESCRIBE failed: 404 Not Found" — the same for RTSP.
-    static const QRegularExpression rtspError(QStringLiteral(R"(^ffmpeg(?:/\w+)?: rtsp: method \w+ failed: (\d{3})\b)"));
+    static const QRegularExpression rtspError(
+        QStringLiteral(R"(^ffmpeg(?:/\w+)?: rtsp: method \w+ failed: (\d{3})\b)"));
     // "ffmpeg: tcp: Connection to <address> failed: Connection refused" — the errno of a connect.
-    static const QRegularExpression connectFailed(QStringLiteral(R"(^ffmpeg(?:/\w+)?: \w+: Connection to <address> failed: ([^:]+)$)"));
+    static const QRegularExpression connectFailed(
+        QStringLiteral(R"(^ffmpeg(?:/\w+)?: \w+: Connection to <address> failed: ([^:]+)$)"));
     // "ffmpeg: tcp: Failed to resolve hostname <name>: Name or service not known".
-    static const QRegularExpression unresolved(QStringLiteral(R"(^ffmpeg(?:/\w+)?: \w+: Failed to resolve hostname \S+: )"));
+    static const QRegularExpression unresolved(
+        QStringLiteral(R"(^ffmpeg(?:/\w+)?: \w+: Failed to resolve hostname \S+: )"));
     // "ffmpeg: tls: Peer certificate failed verification" and the TLS libraries' own words.
     static const QRegularExpression tls(QStringLiteral(R"(^ffmpeg(?:/\w+)?: tls: .*(certificate|verif))"),
                                         QRegularExpression::CaseInsensitiveOption);
     // "lavf: No format found, try lowering probescore or forcing the format."
-    static const QRegularExpression noFormat(QStringLiteral(R"(^(lavf: No format found|cplayer: Failed to recognize file format))"));
+    static const QRegularExpression noFormat(
+        QStringLiteral(R"(^(lavf: No format found|cplayer: Failed to recognize file format))"));
 
     const QString text = withoutAddresses(line);
     QRegularExpressionMatch m;

@@ -2,8 +2,8 @@
 
 #include "DeferredPlaybackEngine.h"
 #include "HostServices.h"
-#include "RuntimeModules.h"
 #include "modules/ModuleEntries.h"
+#include "RuntimeModules.h"
 
 #include <QTimer>
 
@@ -41,9 +41,8 @@ std::unique_ptr<PlaybackEngine> createPlaybackEngine(const PlaybackEngineFactory
     // Before the first paint the engine's module is not there yet: a stand-in keeps the calls.
     auto deferred = std::make_unique<DeferredPlaybackEngine>();
     DeferredPlaybackEngine* d = deferred.get();
-    QObject::connect(d, &DeferredPlaybackEngine::wanted, d, [d] {
-        QTimer::singleShot(0, d, [] { runtimemodules::prepare(Module::Playback); });
-    });
+    QObject::connect(d, &DeferredPlaybackEngine::wanted, d,
+                     [d] { QTimer::singleShot(0, d, [] { runtimemodules::prepare(Module::Playback); }); });
     runtimemodules::whenLoaded(Module::Playback, d, [d, host] {
         try {
             d->become(fromModule());

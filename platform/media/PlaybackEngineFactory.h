@@ -12,4 +12,3 @@ std::unique_ptr<PlaybackEngine> createPlaybackEngine(const PlaybackEngineFactory
 // Something may soon be played (a channel is selected): the real engine's library starts loading
 // in the background, so the click finds it there.
 void preparePlaybackEngine();
-

@@ -73,8 +73,8 @@ void SoftwareVideoSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The image is the widget's size in device pixels, picture and bars included: drawn 1:1.
-    if (m_frame.isNull() || m_frame.size() != QSize(qRound(width() * devicePixelRatioF()),
-                                                    qRound(height() * devicePixelRatioF())))
+    if (m_frame.isNull()
+        || m_frame.size() != QSize(qRound(width() * devicePixelRatioF()), qRound(height() * devicePixelRatioF())))
         painter.fillRect(rect(), Qt::black);
     if (!m_frame.isNull())
         painter.drawImage(QPointF(0, 0), m_frame);

@@ -1,8 +1,8 @@
 // Linked whole into programs that carry both engines themselves: they need no module files.
+#include "modules/ModuleEntries.h"
 #include "MpvEngine.h"
 #include "RuntimeModules.h"
 #include "WebEnginePage.h"
-#include "modules/ModuleEntries.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
+#include "RegisterWindows.h"
 #include "Services.h"
 #include "SkinLabel.h"
 #include "TreeView.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -20,9 +20,9 @@
 #include "RealPlayer.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
+#include "RegisterWindows.h"
 #include "Services.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QApplication>
 #include <QMenuBar>

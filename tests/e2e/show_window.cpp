@@ -4,9 +4,9 @@
 #include "ProcessSetup.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
+#include "RegisterWindows.h"
 #include "Services.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QApplication>
 

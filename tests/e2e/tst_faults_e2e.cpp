@@ -113,7 +113,10 @@ public:
                 s->setParent(this);
         });
     }
-    QString url(const QString& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
 
 private:
     QSslServer m_server;
@@ -126,9 +129,7 @@ public:
     StallProbe()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_worst = qMax(m_worst, m_clock.restart() - 10);
-        });
+        connect(&m_timer, &QTimer::timeout, this, [this] { m_worst = qMax(m_worst, m_clock.restart() - 10); });
         m_clock.start();
         m_timer.start(10);
     }
@@ -223,9 +224,11 @@ QString TestFaultsE2E::urlFor(const QString& kind)
     }
     if (kind == u"gb2312 playlist with a base") {
         // A dead first entry, then the stream named relative to the BASE, Chinese title and all.
-        const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<ASX version=\"3.0\"><TITLE>中央电视台</TITLE>"
-                                            "<BASE HREF=\"%1/\"/><ENTRY><REF HREF=\"%2\"/><REF HREF=\"stream.ts\"/></ENTRY></ASX>")
-                                 .arg(server.url(""), QString::fromUtf8(dead));
+        const QString text =
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<ASX version=\"3.0\"><TITLE>中央电视台</TITLE>"
+                "<BASE HREF=\"%1/\"/><ENTRY><REF HREF=\"%2\"/><REF HREF=\"stream.ts\"/></ENTRY></ASX>")
+                .arg(server.url(""), QString::fromUtf8(dead));
         // Without the base, the relative ref would point under /asx/cctv/, where nothing is.
         server.route("/asx/cctv/a.asx", R::data(QByteArray(QStringEncoder("gb2312")(text)), "video/x-ms-asf"));
         return server.url("/asx/cctv/a.asx");
@@ -258,21 +261,22 @@ QString TestFaultsE2E::urlFor(const QString& kind)
         return server.url("/a.asx");
     }
     if (kind == u"invalid UTF-8") {
-        server.route("/a.asx", R::data("<asx><title>\xC3\x28\xFF\xFE\xED\xA0\x80</title><ref href=\"" + good + "\"/></asx>",
-                                       "video/x-ms-asf"));
+        server.route("/a.asx",
+                     R::data("<asx><title>\xC3\x28\xFF\xFE\xED\xA0\x80</title><ref href=\"" + good + "\"/></asx>",
+                             "video/x-ms-asf"));
         return server.url("/a.asx");
     }
     if (kind == u"invalid UTF-16") {
         QByteArray bytes("\xFF\xFE", 2);
         const QString text = QStringLiteral("<asx><title>") + QChar(0xD800) + QStringLiteral("</title><ref href=\"")
-            + QString::fromUtf8(good) + QStringLiteral("\"/></asx>");
+                             + QString::fromUtf8(good) + QStringLiteral("\"/></asx>");
         for (QChar c : text)
             bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
         server.route("/a.asx", R::data(bytes + '\x41', "video/x-ms-asf")); // and an odd byte at the end
         return server.url("/a.asx");
     }
     if (kind == u"deeply nested XML") {
-        server.route("/a.asx", R::data("<asx>" + QByteArray(100000, 'x').replace("x", "<entry>") , "video/x-ms-asf"));
+        server.route("/a.asx", R::data("<asx>" + QByteArray(100000, 'x').replace("x", "<entry>"), "video/x-ms-asf"));
         return server.url("/a.asx");
     }
     if (kind == u"self-referencing playlist") {
@@ -304,9 +308,9 @@ QString TestFaultsE2E::urlFor(const QString& kind)
         return url;
     }
     if (kind == u"stream a byte a second") {
-        auto raw = std::make_unique<RawServer>(RawServer::Mode::Trickle,
-                                               "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n",
-                                               m_stream);
+        auto raw = std::make_unique<RawServer>(
+            RawServer::Mode::Trickle, "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n",
+            m_stream);
         const QString url = raw->url(QStringLiteral("http"), QStringLiteral("/live.ts"));
         m_hostile = std::move(raw);
         return url;
@@ -319,7 +323,8 @@ QString TestFaultsE2E::urlFor(const QString& kind)
     }
     if (kind == u"certificate not valid (playlist)" || kind == u"certificate not valid (stream)") {
         auto tls = std::make_unique<SelfSignedServer>();
-        const QString url = tls->url(kind.contains(u"playlist") ? QStringLiteral("/a.asx") : QStringLiteral("/live.ts"));
+        const QString url =
+            tls->url(kind.contains(u"playlist") ? QStringLiteral("/a.asx") : QStringLiteral("/live.ts"));
         m_hostile = std::move(tls);
         return url;
     }
@@ -362,9 +367,12 @@ QString TestFaultsE2E::urlFor(const QString& kind)
         m_outage = Outage::Armed;
         server.route("/live.ts", [this, first, live](const LocalHttpServer::Request&) {
             switch (m_outage) {
-            case Outage::Down: return LocalHttpServer::Response::notFound();
-            case Outage::Over: return live;
-            default: return first;
+            case Outage::Down:
+                return LocalHttpServer::Response::notFound();
+            case Outage::Over:
+                return live;
+            default:
+                return first;
             }
         });
         return server.url("/live.ts");
@@ -429,7 +437,8 @@ void TestFaultsE2E::faultIsNamedAndTheNextChannelPlays()
     if (kind.startsWith(QLatin1String("certificate")) && !QSslSocket::supportsSsl())
         QSKIP("no TLS back end");
     const QString url = urlFor(kind);
-    if (url.contains(QLatin1String(".test/")) && !qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("stuck_lookup")))
+    if (url.contains(QLatin1String(".test/"))
+        && !qEnvironmentVariable("LD_PRELOAD").contains(QLatin1String("stuck_lookup")))
         QSKIP("needs the name-server stand-in preloaded (ctest does that)");
     if (kind == u"stream stalls while playing" || kind == u"stream stops mid-play") {
         // Every reopen plays a while and breaks again: a short budget gives up within the test's
@@ -471,12 +480,14 @@ void TestFaultsE2E::faultIsNamedAndTheNextChannelPlays()
     QCOMPARE(sawReconnecting, reconnects);
     // A stall of the event loop a user would feel as a frozen window; the 100 ms figure is read
     // from the log above, as this machine's load makes finer bounds flaky.
-    QVERIFY2(probe.worstMs() < 1000, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.worstMs())));
+    QVERIFY2(probe.worstMs() < 1000,
+             qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.worstMs())));
 
     // The next channel plays.
     m_player->setURL(m_server->url("/stream.ts"));
     QTRY_COMPARE_WITH_TIMEOUT(m_player->stage(), PlaybackStage::Playing, 20000);
-    QVERIFY2(probe.worstMs() < 1000, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.worstMs())));
+    QVERIFY2(probe.worstMs() < 1000,
+             qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(probe.worstMs())));
 }
 
 QTEST_MAIN(TestFaultsE2E)

@@ -79,7 +79,10 @@ public:
     {
         m_routes[path] = {body, type, live};
     }
-    QString url(const QByteArray& path) const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path); }
+    QString url(const QByteArray& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path);
+    }
     int count(const QByteArray& path) const
     {
         return int(std::count_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.path == path; }));
@@ -116,8 +119,8 @@ private:
             socket->disconnectFromHost(); // after the bytes are out
             return;
         }
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + r.type + "\r\nContent-Length: "
-                      + QByteArray::number(r.body.size()) + "\r\n\r\n" + r.body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + r.type
+                      + "\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n" + r.body);
     }
 
     QTcpServer m_server;
@@ -357,7 +360,7 @@ void TestPlaybackE2E::serverBackWithinTheBudgetIsPickedUp()
 // the engine reports, whatever its address looks like, also behind a playlist the engine expands.
 void TestPlaybackE2E::endIsToldByWhatTheEngineReports_data()
 {
-    QTest::addColumn<QByteArray>("path");    // where the stream is served
+    QTest::addColumn<QByteArray>("path");     // where the stream is served
     QTest::addColumn<QByteArray>("playlist"); // "m3u", "pls" or empty: the address itself
     QTest::addColumn<bool>("live");           // served without a length and cut off once
     QTest::newRow("live mount named like a file: /stream.mp3") << QByteArray("/stream.mp3") << QByteArray() << true;
@@ -398,11 +401,13 @@ void TestPlaybackE2E::endIsToldByWhatTheEngineReports()
     });
     QString url = m_server->url(path);
     if (playlist == "m3u") {
-        m_server->route("/radio.m3u", LocalHttpServer::Response::data("#EXTM3U\n" + url.toUtf8() + "\n", "audio/x-mpegurl"));
+        m_server->route("/radio.m3u",
+                        LocalHttpServer::Response::data("#EXTM3U\n" + url.toUtf8() + "\n", "audio/x-mpegurl"));
         url = m_server->url("/radio.m3u");
     } else if (playlist == "pls") {
-        m_server->route("/radio.pls", LocalHttpServer::Response::data(
-                                          "[playlist]\nNumberOfEntries=1\nFile1=" + url.toUtf8() + "\n", "audio/x-scpls"));
+        m_server->route("/radio.pls",
+                        LocalHttpServer::Response::data("[playlist]\nNumberOfEntries=1\nFile1=" + url.toUtf8() + "\n",
+                                                        "audio/x-scpls"));
         url = m_server->url("/radio.pls");
     }
     makePlayer();
@@ -450,11 +455,13 @@ void TestPlaybackE2E::definiteAnswersEndTheOpenAtOnce()
     LocalHttpServer::Response unavailable = LocalHttpServer::Response::data("busy", "text/plain");
     unavailable.status = 503;
     m_server->route("/busy", unavailable);
-    m_server->route("/radio.pls", LocalHttpServer::Response::data(
-                                      QStringLiteral("[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:%1/x.mp3\n")
-                                          .arg(closed).toUtf8(),
-                                      "audio/x-scpls"));
-    m_server->route("/radio.m3u", LocalHttpServer::Response::data(m_server->url("/1404.ts").toUtf8() + "\n", "audio/x-mpegurl"));
+    m_server->route(
+        "/radio.pls",
+        LocalHttpServer::Response::data(
+            QStringLiteral("[playlist]\nNumberOfEntries=1\nFile1=http://127.0.0.1:%1/x.mp3\n").arg(closed).toUtf8(),
+            "audio/x-scpls"));
+    m_server->route("/radio.m3u",
+                    LocalHttpServer::Response::data(m_server->url("/1404.ts").toUtf8() + "\n", "audio/x-mpegurl"));
     QString url;
     if (kind == u"mms-404")
         url = QStringLiteral("mms://127.0.0.1:%1/missing").arg(m_server->port());

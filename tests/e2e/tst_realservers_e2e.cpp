@@ -20,10 +20,10 @@ namespace {
 
 // What a row expects of its address.
 enum class Expect {
-    Picture,     // plays, and a picture reaches the screen
-    Sound,       // plays (a station without a picture)
-    Reconnects,  // plays; the icecast source restarts; "reconnecting", then playing again
-    NotFound,    // fails, named as "not found"
+    Picture,    // plays, and a picture reaches the screen
+    Sound,      // plays (a station without a picture)
+    Reconnects, // plays; the icecast source restarts; "reconnecting", then playing again
+    NotFound,   // fails, named as "not found"
 };
 
 } // namespace
@@ -52,8 +52,8 @@ private:
 void TestRealServersE2E::initTestCase()
 {
     m_servers.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_servers.start(QStringLiteral("python3"), {QStringLiteral(LUMIVO_E2E_SERVERS "/real_servers.py"),
-                                                QStringLiteral(LUMIVO_CONTENT_TREE)});
+    m_servers.start(QStringLiteral("python3"),
+                    {QStringLiteral(LUMIVO_E2E_SERVERS "/real_servers.py"), QStringLiteral(LUMIVO_CONTENT_TREE)});
     QVERIFY2(m_servers.waitForStarted(10000), "python3 could not be started");
     // The first line says where every server listens; starting them all takes a few seconds.
     QTRY_VERIFY_WITH_TIMEOUT(m_servers.canReadLine() || m_servers.state() == QProcess::NotRunning, 120000);
@@ -93,11 +93,11 @@ void TestRealServersE2E::realServerPlays_data()
     QTest::addColumn<QStringList>("servers"); // every server the row needs
     QTest::addColumn<QString>("address");     // the helper's name for the address played
     QTest::addColumn<Expect>("expect");
-    QTest::addColumn<QString>("mount");       // for Reconnects: the icecast source restarted
-    QTest::addColumn<int>("boundMs");         // from the click to the outcome
+    QTest::addColumn<QString>("mount"); // for Reconnects: the icecast source restarted
+    QTest::addColumn<int>("boundMs");   // from the click to the outcome
 
-    const auto row = [](const char* name, QStringList servers, const char* address, Expect expect,
-                        int boundMs = 15000, const char* mount = "") {
+    const auto row = [](const char* name, QStringList servers, const char* address, Expect expect, int boundMs = 15000,
+                        const char* mount = "") {
         QTest::newRow(name) << servers << QString::fromLatin1(address) << expect << QString::fromLatin1(mount)
                             << boundMs;
     };
@@ -124,8 +124,7 @@ void TestRealServersE2E::realServerPlays_data()
     row("icecast AAC /live: directly", {icecast}, "icecast-live", Expect::Sound);
     row("icecast MP3 /stream.mp3: via ASX", {icecast, nginx}, "asx:icecast-mp3", Expect::Sound);
     row("icecast /live: source restarts", {icecast}, "icecast-live", Expect::Reconnects, 30000, "/live");
-    row("icecast /stream.mp3: source restarts", {icecast}, "icecast-mp3", Expect::Reconnects, 30000,
-        "/stream.mp3");
+    row("icecast /stream.mp3: source restarts", {icecast}, "icecast-mp3", Expect::Reconnects, 30000, "/stream.mp3");
     // nginx answers the MMS-over-HTTP request with 404: a definite answer, named at once.
     row("mms:// answered 404", {nginx}, "nginx-missing", Expect::NotFound, 2000);
 }
@@ -151,9 +150,8 @@ void TestRealServersE2E::realServerPlays()
             sawReconnecting = true;
     });
     // Why an address failed, as the engine tells it, for the failure message.
-    connect(m_player->engine(), &PlaybackEngine::openFailed, this, [&](PlaybackFailure, const QString& detail) {
-        seen << QStringLiteral("[%1]").arg(detail.left(800));
-    });
+    connect(m_player->engine(), &PlaybackEngine::openFailed, this,
+            [&](PlaybackFailure, const QString& detail) { seen << QStringLiteral("[%1]").arg(detail.left(800)); });
     qint64 pictureMs = -1;
     QElapsedTimer clock;
     connect(m_player, &MediaPlayer::firstFrame, this, [&] {

@@ -19,7 +19,7 @@ namespace fuzzreplay {
 
 struct Target
 {
-    const char* name;      // e.g. "fuzz_playlist"; the data is found under its short name
+    const char* name; // e.g. "fuzz_playlist"; the data is found under its short name
     int mutations = 20000;
     qsizetype maxSize = 64 * 1024;
 };

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString saved = downloadfilename::saveFileName(folder, url);
     check(saved.isEmpty() == url.isEmpty(), "a save name for nothing, or none for a URL");
     if (downloadfilename::refusal(part).isEmpty()) {
-        check(!part.isEmpty() && part != u"." && part != u".." && !part.contains(QChar(0)), "a dangerous part accepted");
+        check(!part.isEmpty() && part != u"." && part != u".." && !part.contains(QChar(0)),
+              "a dangerous part accepted");
         const QString joined = downloadfilename::join(folder, part);
         // The file sits directly in the folder: the same folder once both are made canonical.
         check(QDir::cleanPath(joined + QStringLiteral("/..")) == QDir::cleanPath(folder), "a name outside the folder");
@@ -48,9 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifndef LUMIVO_LIBFUZZER
 
-int main(int argc, char** argv)
-{
-    return fuzzreplay::run({"fuzz_downloadname"}, argc, argv);
-}
+int main(int argc, char** argv) { return fuzzreplay::run({"fuzz_downloadname"}, argc, argv); }
 
 #endif

@@ -35,7 +35,8 @@ void checkHead(QByteArrayView bytes)
     const httpwire::HeadParse parsed = httpwire::parseHead(bytes, limits);
     if (parsed.status != httpwire::HeadStatus::Complete)
         return;
-    check(parsed.consumed > 0 && parsed.consumed <= bytes.size() && parsed.consumed <= limits.maxBytes, "consumed out of range");
+    check(parsed.consumed > 0 && parsed.consumed <= bytes.size() && parsed.consumed <= limits.maxBytes,
+          "consumed out of range");
     check(parsed.head.status >= 200 && parsed.head.status <= 599, "a final status outside 200-599");
     check(parsed.head.fields.size() <= limits.maxFields, "more fields than the limit");
     // The head ends where it ends, whatever follows it.
@@ -92,9 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifndef LUMIVO_LIBFUZZER
 
-int main(int argc, char** argv)
-{
-    return fuzzreplay::run({"fuzz_httpwire"}, argc, argv);
-}
+int main(int argc, char** argv) { return fuzzreplay::run({"fuzz_httpwire"}, argc, argv); }
 
 #endif

@@ -66,9 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifndef LUMIVO_LIBFUZZER
 
-int main(int argc, char** argv)
-{
-    return fuzzreplay::run({"fuzz_playlist"}, argc, argv);
-}
+int main(int argc, char** argv) { return fuzzreplay::run({"fuzz_playlist"}, argc, argv); }
 
 #endif

@@ -15,17 +15,28 @@ constexpr qint64 HighWater = 256 * 1024;
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -35,7 +46,8 @@ QByteArray reasonPhrase(int status)
 class LocalHttpConnection : public QObject
 {
 public:
-    LocalHttpConnection(LocalHttpServer* server, QTcpSocket* socket) : QObject(server), m_server(server), m_socket(socket)
+    LocalHttpConnection(LocalHttpServer* server, QTcpSocket* socket)
+        : QObject(server), m_server(server), m_socket(socket)
     {
         socket->setParent(this);
         ++m_server->m_openConnections;
@@ -80,7 +92,8 @@ private:
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
         request.method = first.value(0);
         request.target = first.value(1);
-        request.path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
+        request.path =
+            request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
@@ -93,7 +106,8 @@ private:
             return;
         }
 
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) + "\r\n";
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status) + "\r\n";
         for (const auto& [name, value] : std::as_const(m_response.headers))
             head += name + ": " + value + "\r\n";
         if (m_response.framing == LocalHttpServer::Response::Framing::ContentLength)

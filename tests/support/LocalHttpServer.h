@@ -32,8 +32,8 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray target; // path and query, as sent
-        QByteArray path;   // without the query
+        QByteArray target;                     // path and query, as sent
+        QByteArray path;                       // without the query
         QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 

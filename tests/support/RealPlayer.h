@@ -12,7 +12,7 @@ class MpvEngine;
 // The real playback engine for end-to-end tests: an mpv engine that plays no sound.
 struct SilentMpv
 {
-    int openTimeoutMs = 0; // 0: the engine's own watchdog
+    int openTimeoutMs = 0;                // 0: the engine's own watchdog
     std::function<void(MpvEngine*)> made; // sees each engine as it is made
 };
 

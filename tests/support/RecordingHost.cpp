@@ -1,6 +1,5 @@
 #include "RecordingHost.h"
 
-
 void RecordingHost::messageBox(const QString& text, Icon icon, const QString& caption)
 {
     boxes.push_back(Box{text, icon, caption});

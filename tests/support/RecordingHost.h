@@ -17,7 +17,6 @@ public:
         QString caption;
     };
 
-
     void messageBox(const QString& text, Icon icon, const QString& caption) override;
     bool openExternal(const QUrl& url) override;
     void endProgram() override { ++endCalls; }

@@ -1,6 +1,5 @@
 #include "RecordingNotifyArea.h"
 
-
 bool RecordingNotifyArea::notifyIcon(Message message, const NotifyIconData& data)
 {
     qsizetype found = -1;

@@ -10,9 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
+#include <QtMath>
 #include <QTreeView>
 #include <QWidget>
-#include <QtMath>
 
 #include <cmath>
 #include <functional>
@@ -33,7 +33,8 @@ double luminance(const QColor& c)
 
 QString describe(const QWidget* w)
 {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     return w->window()->metaObject()->className() + QStringLiteral("::") + name;
 }
 
@@ -89,8 +90,8 @@ QRect buttonTextRect(const QAbstractButton* button)
     option.initFrom(button);
     option.text = button->text();
     const QStyle::SubElement element = button->inherits("QRadioButton") ? QStyle::SE_RadioButtonContents
-                                       : button->inherits("QCheckBox") ? QStyle::SE_CheckBoxContents
-                                                                         : QStyle::SE_PushButtonContents;
+                                       : button->inherits("QCheckBox")  ? QStyle::SE_CheckBoxContents
+                                                                        : QStyle::SE_PushButtonContents;
     const QRect area = button->style()->subElementRect(element, &option, button);
     const QFontMetrics fm = button->fontMetrics();
     QString shown = button->text();
@@ -102,7 +103,8 @@ QRect buttonTextRect(const QAbstractButton* button)
 double lowestContrast(const QImage& behind, const QRect& rect, const QColor& text)
 {
     const qreal dpr = behind.devicePixelRatio();
-    const QRect device(qFloor(rect.x() * dpr), qFloor(rect.y() * dpr), qCeil(rect.width() * dpr), qCeil(rect.height() * dpr));
+    const QRect device(qFloor(rect.x() * dpr), qFloor(rect.y() * dpr), qCeil(rect.width() * dpr),
+                       qCeil(rect.height() * dpr));
     const QRect area = device & behind.rect();
     double lowest = 21;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -111,18 +113,16 @@ double lowestContrast(const QImage& behind, const QRect& rect, const QColor& tex
     return area.isEmpty() ? 0 : lowest;
 }
 
-QImage grab(QWidget* w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // The row's background is its most frequent colour; the caption is the pixel that differs most
 // from it. A caption drawn in a colour of too little contrast fails either way.
 double rowContrast(const QImage& image, const QRect& row)
 {
     const qreal dpr = image.devicePixelRatio();
-    const QRect device = QRect(qFloor(row.x() * dpr), qFloor(row.y() * dpr), qCeil(row.width() * dpr), qCeil(row.height() * dpr))
-                         & image.rect();
+    const QRect device =
+        QRect(qFloor(row.x() * dpr), qFloor(row.y() * dpr), qCeil(row.width() * dpr), qCeil(row.height() * dpr))
+        & image.rect();
     QHash<QRgb, int> counts;
     for (int y = device.top(); y <= device.bottom(); ++y)
         for (int x = device.left(); x <= device.right(); ++x)
@@ -184,12 +184,22 @@ QList<Text> auditWidgets(QWidget* window)
             continue; // wholly out of sight (the control bar below the edge in compact mode)
         if (!own.contains(local)) {
             t.whole = false;
-            t.why = QStringLiteral("text %1x%2 in a %3x%4 element").arg(local.width()).arg(local.height()).arg(own.width()).arg(own.height());
+            t.why = QStringLiteral("text %1x%2 in a %3x%4 element")
+                        .arg(local.width())
+                        .arg(local.height())
+                        .arg(own.width())
+                        .arg(own.height());
         } else if (!visible.contains(t.rect) || !windowRect.contains(t.rect)) {
             t.whole = false;
             t.why = QStringLiteral("text at (%1,%2 %3x%4) outside the visible (%5,%6 %7x%8)")
-                        .arg(t.rect.x()).arg(t.rect.y()).arg(t.rect.width()).arg(t.rect.height())
-                        .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height());
+                        .arg(t.rect.x())
+                        .arg(t.rect.y())
+                        .arg(t.rect.width())
+                        .arg(t.rect.height())
+                        .arg(visible.x())
+                        .arg(visible.y())
+                        .arg(visible.width())
+                        .arg(visible.height());
         }
         // What lies behind the text: the window drawn without this element.
         const QColor colour = w->palette().color(w->foregroundRole());
@@ -239,7 +249,8 @@ QList<Text> auditMenuBar(QMenuBar* bar)
         t.contrast = rowContrast(image, t.rect);
         QString shown = action->text();
         shown.remove(QLatin1Char('&'));
-        if (t.rect.isEmpty() || !bar->rect().contains(t.rect) || bar->fontMetrics().horizontalAdvance(shown) > t.rect.width()) {
+        if (t.rect.isEmpty() || !bar->rect().contains(t.rect)
+            || bar->fontMetrics().horizontalAdvance(shown) > t.rect.width()) {
             t.whole = false;
             t.why = QStringLiteral("not shown whole on the bar");
         }
@@ -282,7 +293,8 @@ void maskForeignContent(QImage& image, QWidget* window)
         if (!w->isVisibleTo(window))
             continue;
         const char* cls = w->metaObject()->className();
-        if (qstrcmp(cls, "BrowserControl") != 0 && !w->inherits("QOpenGLWidget") && w->objectName() != QLatin1String("videoSurface"))
+        if (qstrcmp(cls, "BrowserControl") != 0 && !w->inherits("QOpenGLWidget")
+            && w->objectName() != QLatin1String("videoSurface"))
             continue;
         p.fillRect(QRect(w->mapTo(window, QPoint(0, 0)), w->size()) & visibleRect(w), QColor(0x80, 0x00, 0x80));
     }

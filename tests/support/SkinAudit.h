@@ -19,7 +19,7 @@ struct Text
 {
     QString where; // object name or class of the element, and the window
     QString text;
-    QRect rect;     // where the text is drawn, in the window's coordinates
+    QRect rect;          // where the text is drawn, in the window's coordinates
     double contrast = 0; // lowest ratio against any pixel behind the text
     bool whole = true;   // the text fits its element and lies inside the window
     QString why;         // what is cut, when not whole

@@ -56,7 +56,11 @@ struct Rig
         QObject::connect(bd, &Bd::Click, bd, [this] { events << QStringLiteral("Click"); });
         auto record = [this](const char* name) {
             return [this, name](qint16 b, qint16 s, float x, float y) {
-                events << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(name)).arg(b).arg(s).arg(number(x), number(y));
+                events << QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(QLatin1String(name))
+                              .arg(b)
+                              .arg(s)
+                              .arg(number(x), number(y));
             };
         };
         QObject::connect(bd, &Bd::MouseDown, bd, record("Down"));
@@ -67,10 +71,14 @@ struct Rig
     QWidget* widget(Target t) const
     {
         switch (t) {
-        case Target::Picture: return bd->image();
-        case Target::Caption: return bd->label();
-        case Target::Surface: return bd;
-        case Target::HostChild: return hostChild;
+        case Target::Picture:
+            return bd->image();
+        case Target::Caption:
+            return bd->label();
+        case Target::Surface:
+            return bd;
+        case Target::HostChild:
+            return hostChild;
         }
         return nullptr;
     }
@@ -79,9 +87,15 @@ struct Rig
     {
         QWidget* w = widget(s.target);
         switch (s.act) {
-        case Act::Press: QTest::mousePress(w, s.button, s.mods, s.pos); break;
-        case Act::Release: QTest::mouseRelease(w, s.button, s.mods, s.pos); break;
-        case Act::DblClick: QTest::mouseDClick(w, s.button, s.mods, s.pos); break;
+        case Act::Press:
+            QTest::mousePress(w, s.button, s.mods, s.pos);
+            break;
+        case Act::Release:
+            QTest::mouseRelease(w, s.button, s.mods, s.pos);
+            break;
+        case Act::DblClick:
+            QTest::mouseDClick(w, s.button, s.mods, s.pos);
+            break;
         case Act::Move: {
             // QTest moves a button-less pointer through the cursor, which the offscreen platform
             // does not turn into events; send the event the window system would.
@@ -108,10 +122,19 @@ PropertyBag captioned(const QString& caption)
     return bag;
 }
 
-Step press(Target t, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) { return {Act::Press, t, p, b, m}; }
-Step release(Target t, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) { return {Act::Release, t, p, b, m}; }
+Step press(Target t, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
+{
+    return {Act::Press, t, p, b, m};
+}
+Step release(Target t, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
+{
+    return {Act::Release, t, p, b, m};
+}
 Step dblClick(Target t, QPoint p) { return {Act::DblClick, t, p}; }
-Step move(Target t, QPoint p, Qt::MouseButton held = Qt::NoButton, Qt::KeyboardModifiers m = {}) { return {Act::Move, t, p, held, m}; }
+Step move(Target t, QPoint p, Qt::MouseButton held = Qt::NoButton, Qt::KeyboardModifiers m = {})
+{
+    return {Act::Move, t, p, held, m};
+}
 
 } // namespace
 
@@ -144,42 +167,45 @@ void TestBd::events_data()
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<QStringList>("expected");
 
-    const QPoint onPicture(50, 20);  // (750, 300) twips: the picture's coordinates are the control's
-    const QPoint onCaption(3, 4);    // (45, 60) twips from the caption's own corner
+    const QPoint onPicture(50, 20); // (750, 300) twips: the picture's coordinates are the control's
+    const QPoint onCaption(3, 4);   // (45, 60) twips from the caption's own corner
     const QPoint onSurface(30, 10);
 
     QTest::newRow("picture: click") << Steps{press(Target::Picture, onPicture), release(Target::Picture, onPicture)}
                                     << QStringList{"Down 1 0 750 300", "Up 1 0 750 300", "Click"};
     QTest::newRow("picture: double click")
-        << Steps{press(Target::Picture, onPicture), release(Target::Picture, onPicture), dblClick(Target::Picture, onPicture),
-                 release(Target::Picture, onPicture)}
+        << Steps{press(Target::Picture, onPicture), release(Target::Picture, onPicture),
+                 dblClick(Target::Picture, onPicture), release(Target::Picture, onPicture)}
         << QStringList{"Down 1 0 750 300", "Up 1 0 750 300", "Click", "DblClick", "Up 1 0 750 300"};
     QTest::newRow("picture: right button with Shift and Ctrl")
         << Steps{press(Target::Picture, onPicture, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier),
                  release(Target::Picture, onPicture, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier)}
         << QStringList{"Down 2 3 750 300", "Up 2 3 750 300", "Click"};
     QTest::newRow("picture: middle button with Alt")
-        << Steps{press(Target::Picture, onPicture, Qt::MiddleButton, Qt::AltModifier)} << QStringList{"Down 4 4 750 300"};
+        << Steps{press(Target::Picture, onPicture, Qt::MiddleButton, Qt::AltModifier)}
+        << QStringList{"Down 4 4 750 300"};
     QTest::newRow("picture: released outside, no click")
         << Steps{press(Target::Picture, onPicture), release(Target::Picture, QPoint(250, 20))}
         << QStringList{"Down 1 0 750 300", "Up 1 0 3750 300"};
-    QTest::newRow("picture: move without a button") << Steps{move(Target::Picture, onPicture)} << QStringList{"Move 0 0 750 300"};
+    QTest::newRow("picture: move without a button")
+        << Steps{move(Target::Picture, onPicture)} << QStringList{"Move 0 0 750 300"};
 
     QTest::newRow("caption: click, label coordinates")
         << Steps{press(Target::Caption, onCaption), release(Target::Caption, onCaption)}
         << QStringList{"Down 1 0 45 60", "Up 1 0 45 60", "Click"};
     QTest::newRow("caption: double click raises no DblClick")
-        << Steps{press(Target::Caption, onCaption), release(Target::Caption, onCaption), dblClick(Target::Caption, onCaption),
-                 release(Target::Caption, onCaption)}
+        << Steps{press(Target::Caption, onCaption), release(Target::Caption, onCaption),
+                 dblClick(Target::Caption, onCaption), release(Target::Caption, onCaption)}
         << QStringList{"Down 1 0 45 60", "Up 1 0 45 60", "Click", "Up 1 0 45 60"};
     QTest::newRow("caption: drag with the left button and Alt")
         << Steps{move(Target::Caption, onCaption, Qt::LeftButton, Qt::AltModifier)} << QStringList{"Move 1 4 45 60"};
 
-    QTest::newRow("surface: click raises no Click") << Steps{press(Target::Surface, onSurface), release(Target::Surface, onSurface)}
-                                                    << QStringList{"Down 1 0 450 150", "Up 1 0 450 150"};
+    QTest::newRow("surface: click raises no Click")
+        << Steps{press(Target::Surface, onSurface), release(Target::Surface, onSurface)}
+        << QStringList{"Down 1 0 450 150", "Up 1 0 450 150"};
     QTest::newRow("surface: double click")
-        << Steps{press(Target::Surface, onSurface), release(Target::Surface, onSurface), dblClick(Target::Surface, onSurface),
-                 release(Target::Surface, onSurface)}
+        << Steps{press(Target::Surface, onSurface), release(Target::Surface, onSurface),
+                 dblClick(Target::Surface, onSurface), release(Target::Surface, onSurface)}
         << QStringList{"Down 1 0 450 150", "Up 1 0 450 150", "DblClick", "Up 1 0 450 150"};
     QTest::newRow("surface: move") << Steps{move(Target::Surface, onSurface)} << QStringList{"Move 0 0 450 150"};
 
@@ -431,8 +457,10 @@ void TestBd::wrongTypeStopsLoad_data()
     QTest::addColumn<QStringList>("applied");
     // Each load is of a full set of good values with one of them replaced; the values read
     // before the bad one are in, the ones after it are not.
-    QTest::newRow("picture as text") << QStringLiteral("picture") << QVariant(QStringLiteral("skin.png")) << QStringList{};
-    QTest::newRow("caption as a picture") << QStringLiteral("Caption") << QVariant(quadrants()) << QStringList{"Picture"};
+    QTest::newRow("picture as text") << QStringLiteral("picture") << QVariant(QStringLiteral("skin.png"))
+                                     << QStringList{};
+    QTest::newRow("caption as a picture")
+        << QStringLiteral("Caption") << QVariant(quadrants()) << QStringList{"Picture"};
     QTest::newRow("font as text") << QStringLiteral("FONT") << QVariant(QStringLiteral("SimSun"))
                                   << QStringList{"Picture", "Caption", "ToolTipText"};
     QTest::newRow("colour as a word") << QStringLiteral("ForeColor") << QVariant(QStringLiteral("red"))
@@ -462,10 +490,12 @@ void TestBd::wrongTypeStopsLoad()
         QFAIL("the load went through");
     } catch (const PropertyTypeError& e) {
         const QString message = QString::fromStdString(e.what());
-        QVERIFY2(message.contains(QLatin1Char('"') + badKey + QLatin1Char('"'), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1Char('"') + badKey + QLatin1Char('"'), Qt::CaseInsensitive),
+                 qPrintable(message));
     }
     QCOMPARE(bd->Picture().cacheKey() == picture.cacheKey(), applied.contains(QLatin1String("Picture")));
-    QCOMPARE(bd->Caption(), applied.contains(QLatin1String("Caption")) ? QStringLiteral("Go") : QStringLiteral("Label1"));
+    QCOMPARE(bd->Caption(),
+             applied.contains(QLatin1String("Caption")) ? QStringLiteral("Go") : QStringLiteral("Label1"));
     QCOMPARE(bd->ToolTipText(), applied.contains(QLatin1String("ToolTipText")) ? QStringLiteral("tip") : QString());
     QCOMPARE(bd->Font(), applied.contains(QLatin1String("Font")) ? font : before);
     QCOMPARE(bd->ForeColor(), Bd::DefaultForeColor); // the last step: never reached

@@ -1,7 +1,7 @@
+#include "bkDLControl.h"
 #include "DownloadFileName.h"
 #include "LocalHttpServer.h"
 #include "RecordingHost.h"
-#include "bkDLControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,13 +57,16 @@ struct EventLog
             connected = a;
             add(QStringLiteral("DLConnected"));
         });
-        QObject::connect(&c, &bkDLControl::DLRedirect, &c, [add](const QString&) { add(QStringLiteral("DLRedirect")); });
+        QObject::connect(&c, &bkDLControl::DLRedirect, &c,
+                         [add](const QString&) { add(QStringLiteral("DLRedirect")); });
         QObject::connect(&c, &bkDLControl::DLCacheFile, &c, [this, add](const QString& f) {
             cacheFile = f;
             add(QStringLiteral("DLCacheFile"));
         });
-        QObject::connect(&c, &bkDLControl::DLMIMEType, &c, [add](const QString&) { add(QStringLiteral("DLMIMEType")); });
-        QObject::connect(&c, &bkDLControl::DLFileSize, &c, [add](qint64 b) { add(QStringLiteral("DLFileSize %1").arg(b)); });
+        QObject::connect(&c, &bkDLControl::DLMIMEType, &c,
+                         [add](const QString&) { add(QStringLiteral("DLMIMEType")); });
+        QObject::connect(&c, &bkDLControl::DLFileSize, &c,
+                         [add](qint64 b) { add(QStringLiteral("DLFileSize %1").arg(b)); });
         QObject::connect(&c, &bkDLControl::DLBeginDownload, &c, [add] { add(QStringLiteral("DLBeginDownload")); });
     }
 
@@ -194,16 +197,36 @@ void TestBkDLControl::saveFileNameRules_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("saveFileName");
-    QTest::newRow("plain") << "/home/u/dl" << "http://h/a/b/setup.exe" << "/home/u/dl/setup.exe";
-    QTest::newRow("folder with separator") << "/home/u/dl/" << "http://h/setup.exe" << "/home/u/dl/setup.exe";
-    QTest::newRow("query kept") << "/dl" << "http://h/get.php?id=3&f=a" << "/dl/get.php?id=3&f=a";
-    QTest::newRow("backslash") << "/dl" << "http://h/a\\b\\c.txt" << "/dl/c.txt";
-    QTest::newRow("no separator") << "/dl" << "file.txt" << "/dl/file.txt";
-    QTest::newRow("host only") << "/dl" << "http://h" << "/dl/h";
-    QTest::newRow("ends in slash") << "/dl" << "http://h/dir/" << "/dl/";
-    QTest::newRow("escapes unchanged") << "/dl" << "http://h/a%20b.txt" << "/dl/a%20b.txt";
-    QTest::newRow("empty url") << "/dl" << "" << "";
-    QTest::newRow("empty folder") << "" << "http://h/a.txt" << "";
+    QTest::newRow("plain") << "/home/u/dl"
+                           << "http://h/a/b/setup.exe"
+                           << "/home/u/dl/setup.exe";
+    QTest::newRow("folder with separator") << "/home/u/dl/"
+                                           << "http://h/setup.exe"
+                                           << "/home/u/dl/setup.exe";
+    QTest::newRow("query kept") << "/dl"
+                                << "http://h/get.php?id=3&f=a"
+                                << "/dl/get.php?id=3&f=a";
+    QTest::newRow("backslash") << "/dl"
+                               << "http://h/a\\b\\c.txt"
+                               << "/dl/c.txt";
+    QTest::newRow("no separator") << "/dl"
+                                  << "file.txt"
+                                  << "/dl/file.txt";
+    QTest::newRow("host only") << "/dl"
+                               << "http://h"
+                               << "/dl/h";
+    QTest::newRow("ends in slash") << "/dl"
+                                   << "http://h/dir/"
+                                   << "/dl/";
+    QTest::newRow("escapes unchanged") << "/dl"
+                                       << "http://h/a%20b.txt"
+                                       << "/dl/a%20b.txt";
+    QTest::newRow("empty url") << "/dl"
+                               << ""
+                               << "";
+    QTest::newRow("empty folder") << ""
+                                  << "http://h/a.txt"
+                                  << "";
 }
 
 void TestBkDLControl::saveFileNameRules()
@@ -251,7 +274,10 @@ void TestBkDLControl::propertiesNotifyAndRoundTrip()
     QStringList got;
     for (const auto& args : changed)
         got << args.at(0).toString();
-    QCOMPARE(got, names("BackColor,ForeColor,Enabled,Font,BorderStyle,FileURL,SaveFilePath,FailOnRedirect,RenameOnRedirect,ShowProgress"));
+    QCOMPARE(
+        got,
+        names(
+            "BackColor,ForeColor,Enabled,Font,BorderStyle,FileURL,SaveFilePath,FailOnRedirect,RenameOnRedirect,ShowProgress"));
     QVERIFY(!control.RenameOnRedirect());
     control.setRenameOnRedirect(true);
     QVERIFY(control.RenameOnRedirect());
@@ -319,12 +345,14 @@ void TestBkDLControl::downloads_data()
 
     const QStringList body = names(Body);
     auto ok = [&](const char* fileSize, qint64 bytes) {
-        return body + QStringList{QStringLiteral("DLFileSize ") + fileSize, "DLBeginDownload", "DLProgress",
-                                  QStringLiteral("DLComplete %1").arg(bytes)};
+        return body
+               + QStringList{QStringLiteral("DLFileSize ") + fileSize, "DLBeginDownload", "DLProgress",
+                             QStringLiteral("DLComplete %1").arg(bytes)};
     };
     auto failedSave = [&](const char* fileSize, int code) {
-        return body + QStringList{QStringLiteral("DLFileSize ") + fileSize, "DLBeginDownload", "DLProgress",
-                                  QStringLiteral("DLError %1").arg(code), "DLComplete 0"};
+        return body
+               + QStringList{QStringLiteral("DLFileSize ") + fileSize, "DLBeginDownload", "DLProgress",
+                             QStringLiteral("DLError %1").arg(code), "DLComplete 0"};
     };
     const QStringList hop{"DLConnected", "DLRedirect"};
     const QByteArray target = LocalHttpServer::generatedBytes(0, 50000);
@@ -335,16 +363,17 @@ void TestBkDLControl::downloads_data()
                                       << names("DLConnected,DLError 2,DLComplete 0") << "" << QByteArray();
     QTest::newRow("redirect renamed") << QByteArray("/redirect/start.bin") << false << true << hop + ok("50000", 50000)
                                       << "target.bin" << target;
-    QTest::newRow("redirect keeps name") << QByteArray("/redirect/start.bin") << false << false << hop + ok("50000", 50000)
-                                         << "start.bin" << target;
+    QTest::newRow("redirect keeps name") << QByteArray("/redirect/start.bin") << false << false
+                                         << hop + ok("50000", 50000) << "start.bin" << target;
     QTest::newRow("two redirects renamed") << QByteArray("/redirect/chain.bin") << false << true
                                            << hop + hop + ok("50000", 50000) << "target.bin" << target;
-    QTest::newRow("redirect rename to folder") << QByteArray("/redirect/to-folder") << false << true
-                                               << hop + failedSave("5", 4) << "" << QByteArray();
-    QTest::newRow("redirect rename to parent") << QByteArray("/redirect/dotdot") << false << true
-                                               << hop + failedSave("4", 4) << "" << QByteArray();
-    QTest::newRow("redirect to local file") << QByteArray("/redirect/local") << false << true
-                                            << names("DLConnected,DLRedirect,DLError 99,DLComplete 0") << "" << QByteArray();
+    QTest::newRow("redirect rename to folder")
+        << QByteArray("/redirect/to-folder") << false << true << hop + failedSave("5", 4) << "" << QByteArray();
+    QTest::newRow("redirect rename to parent")
+        << QByteArray("/redirect/dotdot") << false << true << hop + failedSave("4", 4) << "" << QByteArray();
+    QTest::newRow("redirect to local file")
+        << QByteArray("/redirect/local") << false << true << names("DLConnected,DLRedirect,DLError 99,DLComplete 0")
+        << "" << QByteArray();
     QTest::newRow("unknown size") << QByteArray("/unknown.bin") << true << true << ok("0", 70000) << "unknown.bin"
                                   << LocalHttpServer::generatedBytes(0, 70000);
     QTest::newRow("chunked") << QByteArray("/chunked.bin") << true << true << ok("0", 70000) << "chunked.bin"
@@ -416,7 +445,8 @@ void TestBkDLControl::downloads()
         if (code == 2)
             QCOMPARE(text, QStringLiteral("Redirected to ") + m_server.url("/files/target.bin"));
         if (code == 4)
-            QVERIFY2(text.endsWith(QStringLiteral(" [") + control.SaveFileName() + QStringLiteral("]")), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral(" [") + control.SaveFileName() + QStringLiteral("]")),
+                     qPrintable(text));
         if (!failOnRedirect && code != 99)
             QCOMPARE(control.RedirectFile(), m_server.url(path == "/redirect/dotdot" ? "/" : "/files/"));
         QCOMPARE(control.progress(), 0.0f);
@@ -668,7 +698,8 @@ void TestBkDLControl::failedSaveKeepsPreviousFile()
     QVERIFY(limited);
     QCOMPARE(log.errors.size(), 1);
     QCOMPARE(log.errors[0].first, 4);
-    QVERIFY2(log.errors[0].second.endsWith(QStringLiteral(" [") + target + QStringLiteral("]")), qPrintable(log.errors[0].second));
+    QVERIFY2(log.errors[0].second.endsWith(QStringLiteral(" [") + target + QStringLiteral("]")),
+             qPrintable(log.errors[0].second));
     QFile old(target);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("previous contents"));
@@ -723,8 +754,8 @@ void TestBkDLControl::hugeBodyKeepsMemoryFlat()
     QTRY_VERIFY_WITH_TIMEOUT(!control.isDownloading(), 110000);
     const qint64 peak = std::max(peakSampled, peakReset ? statusKiB("VmHWM") : 0);
     const qint64 growthMiB = (peak - baseline) / 1024;
-    qInfo("200 MiB download: baseline RSS %lld KiB, peak %lld KiB (%s), growth %lld MiB, %d progress reports",
-          baseline, peak, peakReset ? "VmHWM after reset" : "sampled VmRSS", growthMiB, reports);
+    qInfo("200 MiB download: baseline RSS %lld KiB, peak %lld KiB (%s), growth %lld MiB, %d progress reports", baseline,
+          peak, peakReset ? "VmHWM after reset" : "sampled VmRSS", growthMiB, reports);
     QCOMPARE(log.errors.size(), 0);
     QCOMPARE(log.completes, QList<qint64>{BigSize});
 #if defined(__SANITIZE_ADDRESS__)

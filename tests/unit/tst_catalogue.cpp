@@ -48,14 +48,14 @@ void TestCatalogue::childCounts_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<int>("children");
     const QList<std::tuple<const char*, int, int>> rows{
-        {"zhongyang", 1, 24}, {"difang", 26, 27}, {"beijing", 27, 9}, {"zhongqing", 37, 8},
-        {"guangdong", 46, 36}, {"guangxi", 83, 13}, {"hunan", 97, 11}, {"jiangxi", 109, 10},
-        {"jiangsu", 120, 32}, {"sichuan", 153, 11}, {"zhejiang", 165, 44}, {"xiamen", 210, 5},
-        {"nanjing", 216, 8}, {"shanghai", 225, 17}, {"hubei", 243, 19}, {"anhui", 263, 13},
-        {"shandong", 277, 21}, {"shanxi", 299, 4}, {"henan", 304, 6}, {"hebei", 311, 17},
-        {"fujian", 329, 1}, {"heilongjiang", 331, 5}, {"liaoning", 337, 17}, {"jilin", 355, 7},
-        {"guizhou", 363, 3}, {"yunnan", 367, 4}, {"shanxis", 372, 4}, {"neimenggu", 377, 6},
-        {"qita", 384, 3}, {"gangtai", 388, 64}, {"guowai", 453, 105}, {"shexiangtou", 559, 29},
+        {"zhongyang", 1, 24},  {"difang", 26, 27},       {"beijing", 27, 9},    {"zhongqing", 37, 8},
+        {"guangdong", 46, 36}, {"guangxi", 83, 13},      {"hunan", 97, 11},     {"jiangxi", 109, 10},
+        {"jiangsu", 120, 32},  {"sichuan", 153, 11},     {"zhejiang", 165, 44}, {"xiamen", 210, 5},
+        {"nanjing", 216, 8},   {"shanghai", 225, 17},    {"hubei", 243, 19},    {"anhui", 263, 13},
+        {"shandong", 277, 21}, {"shanxi", 299, 4},       {"henan", 304, 6},     {"hebei", 311, 17},
+        {"fujian", 329, 1},    {"heilongjiang", 331, 5}, {"liaoning", 337, 17}, {"jilin", 355, 7},
+        {"guizhou", 363, 3},   {"yunnan", 367, 4},       {"shanxis", 372, 4},   {"neimenggu", 377, 6},
+        {"qita", 384, 3},      {"gangtai", 388, 64},     {"guowai", 453, 105},  {"shexiangtou", 559, 29},
     };
     for (const auto& [key, order, children] : rows)
         QTest::newRow(key) << QString::fromLatin1(key) << order << children;
@@ -82,8 +82,8 @@ void TestCatalogue::exactRows_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("parent");
     const auto row = [](int order, const char* key, const char* caption, const char* parent) {
-        QTest::addRow("%d %s", order, key) << order << QString::fromUtf8(key) << QString::fromUtf8(caption)
-                                           << QString::fromUtf8(parent);
+        QTest::addRow("%d %s", order, key)
+            << order << QString::fromUtf8(key) << QString::fromUtf8(caption) << QString::fromUtf8(parent);
     };
     row(1, "zhongyang", "中央电视台", "");
     row(2, "yitao1", "CCTV-1综合", "zhongyang");

@@ -1,8 +1,8 @@
-#include "PropertyBag.h"
-#include "XPButtonPainter.h"
 #include "ccXPButton.h"
 #include "ccXPButtonColors.h"
 #include "ccXPButtonHook.h"
+#include "PropertyBag.h"
+#include "XPButtonPainter.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,7 +36,6 @@ Step leave() { return {Act::Leave}; }
 Step focusIn() { return {Act::FocusIn}; }
 Step displayAsDefault(bool on) { return {Act::Default, {}, on ? 1 : 0}; }
 
-
 // A host window with one button loaded from saved data, as a window would place it.
 struct Rig
 {
@@ -59,8 +58,10 @@ struct Rig
     {
         QObject::connect(button, &ccXPButton::Click, button, [this] { events << QStringLiteral("Click"); });
         QObject::connect(button, &ccXPButton::DblClick, button, [this] { events << QStringLiteral("DblClick"); });
-        QObject::connect(button, &ccXPButton::MouseMove, button, [this](qint16, qint16, float, float) { events << QStringLiteral("Move"); });
-        QObject::connect(button, &ccXPButton::FormActivate, button, [this](qint32 s) { events << QStringLiteral("Activate%1").arg(s); });
+        QObject::connect(button, &ccXPButton::MouseMove, button,
+                         [this](qint16, qint16, float, float) { events << QStringLiteral("Move"); });
+        QObject::connect(button, &ccXPButton::FormActivate, button,
+                         [this](qint32 s) { events << QStringLiteral("Activate%1").arg(s); });
     }
 
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton b)
@@ -82,12 +83,24 @@ struct Rig
             QApplication::sendEvent(&host, &e);
             break;
         }
-        case Act::Move: mouse(QEvent::MouseMove, s.pos, Qt::NoButton); break;
-        case Act::Press: mouse(QEvent::MouseButtonPress, s.pos, Qt::LeftButton); break;
-        case Act::Release: mouse(QEvent::MouseButtonRelease, s.pos, Qt::LeftButton); break;
-        case Act::DblClick: mouse(QEvent::MouseButtonDblClick, s.pos, Qt::LeftButton); break;
-        case Act::KeyDown: QTest::keyPress(button, Qt::Key(s.key)); break;
-        case Act::KeyUp: QTest::keyRelease(button, Qt::Key(s.key)); break;
+        case Act::Move:
+            mouse(QEvent::MouseMove, s.pos, Qt::NoButton);
+            break;
+        case Act::Press:
+            mouse(QEvent::MouseButtonPress, s.pos, Qt::LeftButton);
+            break;
+        case Act::Release:
+            mouse(QEvent::MouseButtonRelease, s.pos, Qt::LeftButton);
+            break;
+        case Act::DblClick:
+            mouse(QEvent::MouseButtonDblClick, s.pos, Qt::LeftButton);
+            break;
+        case Act::KeyDown:
+            QTest::keyPress(button, Qt::Key(s.key));
+            break;
+        case Act::KeyUp:
+            QTest::keyRelease(button, Qt::Key(s.key));
+            break;
         case Act::Leave: {
             QEvent e(QEvent::Leave);
             QApplication::sendEvent(button, &e);
@@ -98,7 +111,9 @@ struct Rig
             QApplication::sendEvent(button, &e);
             break;
         }
-        case Act::Default: button->setAmbientDisplayAsDefault(s.key != 0); break;
+        case Act::Default:
+            button->setAmbientDisplayAsDefault(s.key != 0);
+            break;
         }
     }
 
@@ -155,22 +170,37 @@ static QList<Pixel> elementPixels(int state)
     auto c = [](quint32 bgr) { return xpbutton::colorFromBgr(bgr).rgb() & 0xFFFFFF; };
     const int W = 75, H = 23;
     QList<Pixel> px = {
-        {{37, 0}, c(k.frame)}, {{0, 11}, c(k.frame)}, {{37, H - 1}, c(k.frame)}, {{W - 1, 11}, c(k.frame)},
-        {{0, 1}, c(k.cornerNeighbour)}, {{0, 2}, c(k.cornerEdge)}, {{1, 0}, c(k.cornerNeighbour)},
-        {{1, 1}, c(k.cornerInner)}, {{2, 0}, c(k.cornerEdge)},
-        {{W - 1, 1}, c(k.cornerNeighbour)}, {{W - 1, 2}, c(k.cornerEdge)}, {{W - 2, 0}, c(k.cornerNeighbour)},
-        {{W - 2, 1}, c(k.cornerInner)}, {{W - 3, 0}, c(k.cornerEdge)},
-        {{0, H - 2}, c(k.cornerNeighbour)}, {{0, H - 3}, c(k.cornerEdge)}, {{1, H - 1}, c(k.cornerNeighbour)},
-        {{1, H - 2}, c(k.cornerInner)}, {{2, H - 1}, c(k.cornerEdge)},
-        {{W - 1, H - 2}, c(k.cornerNeighbour)}, {{W - 1, H - 3}, c(k.cornerEdge)},
-        {{W - 2, H - 1}, c(k.cornerNeighbour)}, {{W - 2, H - 2}, c(k.cornerInner)}, {{W - 3, H - 1}, c(k.cornerEdge)},
+        {{37, 0}, c(k.frame)},
+        {{0, 11}, c(k.frame)},
+        {{37, H - 1}, c(k.frame)},
+        {{W - 1, 11}, c(k.frame)},
+        {{0, 1}, c(k.cornerNeighbour)},
+        {{0, 2}, c(k.cornerEdge)},
+        {{1, 0}, c(k.cornerNeighbour)},
+        {{1, 1}, c(k.cornerInner)},
+        {{2, 0}, c(k.cornerEdge)},
+        {{W - 1, 1}, c(k.cornerNeighbour)},
+        {{W - 1, 2}, c(k.cornerEdge)},
+        {{W - 2, 0}, c(k.cornerNeighbour)},
+        {{W - 2, 1}, c(k.cornerInner)},
+        {{W - 3, 0}, c(k.cornerEdge)},
+        {{0, H - 2}, c(k.cornerNeighbour)},
+        {{0, H - 3}, c(k.cornerEdge)},
+        {{1, H - 1}, c(k.cornerNeighbour)},
+        {{1, H - 2}, c(k.cornerInner)},
+        {{2, H - 1}, c(k.cornerEdge)},
+        {{W - 1, H - 2}, c(k.cornerNeighbour)},
+        {{W - 1, H - 3}, c(k.cornerEdge)},
+        {{W - 2, H - 1}, c(k.cornerNeighbour)},
+        {{W - 2, H - 2}, c(k.cornerInner)},
+        {{W - 3, H - 1}, c(k.cornerEdge)},
     };
     if (state == ccXPButton::Disabled || state == ccXPButton::Pressed) {
         px << Pixel{{1, 11}, c(k.flatFace)} << Pixel{{W - 2, 3}, c(k.flatFace)} << Pixel{{5, H - 2}, c(k.flatFace)};
     } else {
         px << Pixel{{37, 1}, c(k.row1)} << Pixel{{37, 2}, c(k.row2)} << Pixel{{W - 1 - 1, H - 3}, c(k.rowHm3)}
-           << Pixel{{37, H - 3}, c(k.rowHm3)} << Pixel{{37, H - 2}, c(k.rowHm2)}
-           // first gradient rows: side band and face
+           << Pixel{{37, H - 3}, c(k.rowHm3)}
+           << Pixel{{37, H - 2}, c(k.rowHm2)} // first gradient rows: side band and face
            << Pixel{{1, 3}, c(k.bandTop)} << Pixel{{W - 2, 3}, c(k.bandTop)} << Pixel{{4, 3}, c(xpbutton::FaceTop)};
     }
     return px;
@@ -208,7 +238,9 @@ void TestCcXPButton::statePixels()
     QCOMPARE(shown.pixel(40, 8), rig.button->image().pixel(40, 8));
     for (const Pixel& p : elementPixels(state) + lastRows)
         QVERIFY2((shown.pixel(p.at) & 0xFFFFFF) == p.rgb,
-                 qPrintable(QStringLiteral("(%1,%2) is %3, want %4").arg(p.at.x()).arg(p.at.y())
+                 qPrintable(QStringLiteral("(%1,%2) is %3, want %4")
+                                .arg(p.at.x())
+                                .arg(p.at.y())
                                 .arg(shown.pixel(p.at) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                                 .arg(p.rgb, 6, 16, QLatin1Char('0'))));
     // The window is the rectangle less its four corner pixels.
@@ -336,8 +368,7 @@ void TestCcXPButton::behaviour_data()
         << QStringList{"Activate1", "Move", "Move", "Move", "Move"};
     QTest::newRow("space held ignores the mouse, clicks outside")
         << Steps{activate(), keyDown(Qt::Key_Space), move(In), move(Out), keyUp(Qt::Key_Space)}
-        << QList<int>{S::Normal, S::Pressed, S::Pressed, S::Pressed, S::Focused}
-        << QStringList{"Activate1", "Click"};
+        << QList<int>{S::Normal, S::Pressed, S::Pressed, S::Pressed, S::Focused} << QStringList{"Activate1", "Click"};
     QTest::newRow("space released over the button")
         << Steps{activate(), move(In), keyDown(Qt::Key_Space), keyUp(Qt::Key_Space)}
         << QList<int>{S::Normal, S::Hot, S::Pressed, S::Hot} << QStringList{"Activate1", "Move", "Click"};
@@ -351,10 +382,9 @@ void TestCcXPButton::behaviour_data()
     QTest::newRow("double click") << Steps{activate(), move(In), press(), release(), dblClick(), release()}
                                   << QList<int>{S::Normal, S::Hot, S::Pressed, S::Hot, S::Pressed, S::Hot}
                                   << QStringList{"Activate1", "Move", "Click", "DblClick"};
-    QTest::newRow("deactivation cancels a press")
-        << Steps{activate(), move(In), press(), deactivate(), release()}
-        << QList<int>{S::Normal, S::Hot, S::Pressed, S::Normal, S::Normal}
-        << QStringList{"Activate1", "Move", "Activate0"};
+    QTest::newRow("deactivation cancels a press") << Steps{activate(), move(In), press(), deactivate(), release()}
+                                                  << QList<int>{S::Normal, S::Hot, S::Pressed, S::Normal, S::Normal}
+                                                  << QStringList{"Activate1", "Move", "Activate0"};
     QTest::newRow("deactivation cancels space")
         << Steps{activate(), keyDown(Qt::Key_Space), deactivate(), keyUp(Qt::Key_Space)}
         << QList<int>{S::Normal, S::Pressed, S::Normal, S::Focused} << QStringList{"Activate1", "Activate0"};
@@ -364,19 +394,21 @@ void TestCcXPButton::behaviour_data()
     QTest::newRow("inactive host: no hover, no click")
         << Steps{move(In), press(), release()} << QList<int>{S::Normal, S::Pressed, S::Pressed} << QStringList{};
     QTest::newRow("leave without focus") << Steps{activate(), move(In), leave()}
-                                         << QList<int>{S::Normal, S::Hot, S::Normal} << QStringList{"Activate1", "Move"};
+                                         << QList<int>{S::Normal, S::Hot, S::Normal}
+                                         << QStringList{"Activate1", "Move"};
     QTest::newRow("leave with focus") << Steps{activate(), move(In), press(), release(), leave()}
                                       << QList<int>{S::Normal, S::Hot, S::Pressed, S::Hot, S::Focused}
                                       << QStringList{"Activate1", "Move", "Click"};
-    QTest::newRow("leave that was never asked for") << Steps{activate(), focusIn(), leave()}
-                                                    << QList<int>{S::Normal, S::Focused, S::Focused}
-                                                    << QStringList{"Activate1"};
-    QTest::newRow("default button") << Steps{activate(), displayAsDefault(true), move(In), leave(), displayAsDefault(false)}
+    QTest::newRow("leave that was never asked for")
+        << Steps{activate(), focusIn(), leave()} << QList<int>{S::Normal, S::Focused, S::Focused}
+        << QStringList{"Activate1"};
+    QTest::newRow("default button") << Steps{activate(), displayAsDefault(true), move(In), leave(),
+                                             displayAsDefault(false)}
                                     << QList<int>{S::Normal, S::Focused, S::Hot, S::Focused, S::Normal}
                                     << QStringList{"Activate1", "Move"};
     QTest::newRow("right button neither presses nor double-clicks")
-        << Steps{activate(), move(In), {Act::Press, In, 2}}
-        << QList<int>{S::Normal, S::Hot, S::Hot} << QStringList{"Activate1", "Move"};
+        << Steps{activate(), move(In), {Act::Press, In, 2}} << QList<int>{S::Normal, S::Hot, S::Hot}
+        << QStringList{"Activate1", "Move"};
 }
 
 void TestCcXPButton::behaviour()
@@ -393,7 +425,8 @@ void TestCcXPButton::behaviour()
         else
             rig.run(s);
         QVERIFY2(int(rig.button->state()) == states[i],
-                 qPrintable(QStringLiteral("step %1: state %2, want %3").arg(i).arg(int(rig.button->state())).arg(states[i])));
+                 qPrintable(
+                     QStringLiteral("step %1: state %2, want %3").arg(i).arg(int(rig.button->state())).arg(states[i])));
     }
     QCOMPARE(rig.events, events);
 }
@@ -402,16 +435,26 @@ void TestCcXPButton::accessKeyFromCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("key");
-    QTest::newRow("ampersand and letter") << "&O" << "o";
-    QTest::newRow("inside a word") << "Save &As" << "a";
-    QTest::newRow("doubled ampersand before a letter") << "&&O" << "";
-    QTest::newRow("doubled, then a single one") << "&&&O" << "o";
-    QTest::newRow("doubled in the middle") << "R&&D &Log" << "l";
-    QTest::newRow("ampersand last") << "OK&" << "";
-    QTest::newRow("only an ampersand") << "&" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no ampersand") << "OK" << "";
-    QTest::newRow("digit") << "&1 Play" << "1";
+    QTest::newRow("ampersand and letter") << "&O"
+                                          << "o";
+    QTest::newRow("inside a word") << "Save &As"
+                                   << "a";
+    QTest::newRow("doubled ampersand before a letter") << "&&O"
+                                                       << "";
+    QTest::newRow("doubled, then a single one") << "&&&O"
+                                                << "o";
+    QTest::newRow("doubled in the middle") << "R&&D &Log"
+                                           << "l";
+    QTest::newRow("ampersand last") << "OK&"
+                                    << "";
+    QTest::newRow("only an ampersand") << "&"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no ampersand") << "OK"
+                                  << "";
+    QTest::newRow("digit") << "&1 Play"
+                           << "1";
 }
 
 void TestCcXPButton::accessKeyFromCaption()
@@ -499,7 +542,8 @@ void TestCcXPButton::minimumSize()
     QCOMPARE(int(rig.button->state()), int(ccXPButton::Hot));
     const auto& k = xpbutton::StateTable[ccXPButton::Hot];
     QCOMPARE(rig.button->image().pixel(1, 0), xpbutton::colorFromBgr(k.cornerNeighbour).rgb());
-    QCOMPARE(rig.button->image().pixel(result.width() - 3, result.height() - 1), xpbutton::colorFromBgr(k.cornerEdge).rgb());
+    QCOMPARE(rig.button->image().pixel(result.width() - 3, result.height() - 1),
+             xpbutton::colorFromBgr(k.cornerEdge).rgb());
     // The control keeps working: the lock is not left behind.
     rig.button->setForeColor(0xFF);
     rig.button->resize(40, 30);
@@ -581,7 +625,8 @@ void TestCcXPButton::newInstanceAnswersMouse()
     QSignalSpy clicks(b, &ccXPButton::Click);
     QEvent activation(QEvent::WindowActivate);
     QApplication::sendEvent(&host, &activation);
-    QMouseEvent moveIn(QEvent::MouseMove, QPointF(In), QPointF(b->mapToGlobal(In)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent moveIn(QEvent::MouseMove, QPointF(In), QPointF(b->mapToGlobal(In)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
     QApplication::sendEvent(b, &moveIn);
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, In);
     QCOMPARE(clicks.size(), 1);

@@ -18,18 +18,66 @@ void TestDisplayPlatform::choose_data()
     QTest::addColumn<QString>("sessionType");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("wayland session with XWayland") << "" << "wayland-0" << "wayland" << ":0" << "xcb";
-    QTest::newRow("compositor without a session type") << "" << "wayland-1" << "" << ":1" << "xcb";
-    QTest::newRow("session type only") << "" << "" << "wayland" << ":0" << "xcb";
-    QTest::newRow("session type in capitals") << "" << "" << "Wayland" << ":0" << "xcb";
-    QTest::newRow("the user chose wayland") << "wayland" << "wayland-0" << "wayland" << ":0" << "";
-    QTest::newRow("the user chose xcb") << "xcb" << "wayland-0" << "wayland" << ":0" << "";
-    QTest::newRow("the user chose offscreen") << "offscreen" << "wayland-0" << "wayland" << ":0" << "";
-    QTest::newRow("an empty choice is none") << " " << "wayland-0" << "wayland" << ":0" << "xcb";
-    QTest::newRow("x11 session") << "" << "" << "x11" << ":0" << "";
-    QTest::newRow("bare X server") << "" << "" << "" << ":0" << "";
-    QTest::newRow("wayland without an X server") << "" << "wayland-0" << "wayland" << "" << "";
-    QTest::newRow("console") << "" << "" << "tty" << "" << "";
+    QTest::newRow("wayland session with XWayland") << ""
+                                                   << "wayland-0"
+                                                   << "wayland"
+                                                   << ":0"
+                                                   << "xcb";
+    QTest::newRow("compositor without a session type") << ""
+                                                       << "wayland-1"
+                                                       << ""
+                                                       << ":1"
+                                                       << "xcb";
+    QTest::newRow("session type only") << ""
+                                       << ""
+                                       << "wayland"
+                                       << ":0"
+                                       << "xcb";
+    QTest::newRow("session type in capitals") << ""
+                                              << ""
+                                              << "Wayland"
+                                              << ":0"
+                                              << "xcb";
+    QTest::newRow("the user chose wayland") << "wayland"
+                                            << "wayland-0"
+                                            << "wayland"
+                                            << ":0"
+                                            << "";
+    QTest::newRow("the user chose xcb") << "xcb"
+                                        << "wayland-0"
+                                        << "wayland"
+                                        << ":0"
+                                        << "";
+    QTest::newRow("the user chose offscreen") << "offscreen"
+                                              << "wayland-0"
+                                              << "wayland"
+                                              << ":0"
+                                              << "";
+    QTest::newRow("an empty choice is none") << " "
+                                             << "wayland-0"
+                                             << "wayland"
+                                             << ":0"
+                                             << "xcb";
+    QTest::newRow("x11 session") << ""
+                                 << ""
+                                 << "x11"
+                                 << ":0"
+                                 << "";
+    QTest::newRow("bare X server") << ""
+                                   << ""
+                                   << ""
+                                   << ":0"
+                                   << "";
+    QTest::newRow("wayland without an X server") << ""
+                                                 << "wayland-0"
+                                                 << "wayland"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("console") << ""
+                             << ""
+                             << "tty"
+                             << ""
+                             << "";
 }
 
 void TestDisplayPlatform::choose()

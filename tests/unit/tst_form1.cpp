@@ -1,19 +1,19 @@
+#include "Bd.h"
 #include "BrowserControl.h"
-#include "LinkLabel.h"
-#include "ProcessSetup.h"
-#include "WebLinks.h"
-#include "WindowFixture.h"
-#include "RegisterWindows.h"
 #include "Form1.h"
+#include "LinkLabel.h"
 #include "LumivoBuildValues.h"
 #include "MediaPlayer.h"
 #include "MprisPlayer.h"
+#include "ProcessSetup.h"
 #include "RecordingHost.h"
 #include "RecordingWebPage.h"
+#include "RegisterWindows.h"
 #include "SkinLabel.h"
-#include "Bd.h"
 #include "StreamTable.h"
 #include "TreeView.h"
+#include "WebLinks.h"
+#include "WindowFixture.h"
 #include "WindowRegistry.h"
 
 #include <QLabel>
@@ -53,10 +53,7 @@ void TestForm1::init()
     m_engines = &m_fixture->engines;
 }
 
-void TestForm1::cleanup()
-{
-    delete m_fixture;
-}
+void TestForm1::cleanup() { delete m_fixture; }
 
 void TestForm1::startUpRectangleAndState()
 {
@@ -165,8 +162,7 @@ void TestForm1::nodeClickPlaysChannelsOnly()
     QTreeWidgetItem* item = form->TreeView1->Nodes().item(key);
     QVERIFY(item);
     form->TreeView1->scrollToItem(item);
-    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {},
-                      form->TreeView1->visualItemRect(item).center());
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, form->TreeView1->visualItemRect(item).center());
 
     if (url.isEmpty()) {
         QCOMPARE(form->wmp1->URL(), before);
@@ -194,18 +190,25 @@ void TestForm1::linkLabels_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("rect"); // design rectangle, pixels within its strip
-    QTest::addColumn<QString>("link"); // the page opened, if any
+    QTest::addColumn<QRect>("rect");     // design rectangle, pixels within its strip
+    QTest::addColumn<QString>("link");   // the page opened, if any
     QTest::addColumn<QString>("target"); // the window shown, if any
     QTest::addColumn<bool>("mainStays");
 
-    QTest::newRow("Label4") << "Label4" << "CNTV直播" << QRect(280, 8, 48, 12) << QString() << QString("Form3") << false;
-    QTest::newRow("Label13") << "Label13" << "易视直播" << QRect(340, 8, 48, 12) << QString() << QString("Form8") << false;
-    QTest::newRow("Label5") << "Label5" << "Lumivo影剧院" << QRect(400, 8, 60, 12) << QString() << QString("Form4") << false;
-    QTest::newRow("Label6") << "Label6" << "Lumivo收音机" << QRect(472, 8, 60, 12) << QString() << QString("Form5") << false;
-    QTest::newRow("Label12") << "Label12" << "酷狗音乐" << QRect(544, 8, 48, 12) << QString() << QString("Form7") << false;
-    QTest::newRow("Label8") << "Label8" << "Kivamo" << QRect(600, 8, 48, 12) << weblinks::movieSite() << QString() << true;
-    QTest::newRow("Label7") << "Label7" << "Lumivo聊天室" << QRect(656, 8, 60, 12) << QString() << QString("Form6") << true;
+    QTest::newRow("Label4") << "Label4"
+                            << "CNTV直播" << QRect(280, 8, 48, 12) << QString() << QString("Form3") << false;
+    QTest::newRow("Label13") << "Label13"
+                             << "易视直播" << QRect(340, 8, 48, 12) << QString() << QString("Form8") << false;
+    QTest::newRow("Label5") << "Label5"
+                            << "Lumivo影剧院" << QRect(400, 8, 60, 12) << QString() << QString("Form4") << false;
+    QTest::newRow("Label6") << "Label6"
+                            << "Lumivo收音机" << QRect(472, 8, 60, 12) << QString() << QString("Form5") << false;
+    QTest::newRow("Label12") << "Label12"
+                             << "酷狗音乐" << QRect(544, 8, 48, 12) << QString() << QString("Form7") << false;
+    QTest::newRow("Label8") << "Label8"
+                            << "Kivamo" << QRect(600, 8, 48, 12) << weblinks::movieSite() << QString() << true;
+    QTest::newRow("Label7") << "Label7"
+                            << "Lumivo聊天室" << QRect(656, 8, 60, 12) << QString() << QString("Form6") << true;
     QTest::newRow("Label1 sponsor") << "Label1" << QStringLiteral("Orvalis ") + weblinks::makerHost()
                                     << QRect(368, 0, 126, 12) << weblinks::homePageBare() << QString() << true;
 }
@@ -234,8 +237,7 @@ void TestForm1::linkLabels()
     const QWidget* strip = label->parentWidget();
     for (const QObject* o : strip->children()) {
         const auto* other = qobject_cast<const QLabel*>(o);
-        if (other && other != label && other->isVisible() && other->y() == label->y()
-            && other->x() < label->x())
+        if (other && other != label && other->isVisible() && other->y() == label->y() && other->x() < label->x())
             QVERIFY2(other->geometry().right() < label->x(), qPrintable(other->objectName()));
     }
     QVERIFY(label->mapTo(form, QPoint(label->width(), 0)).x() <= form->width() - 6);

@@ -28,8 +28,8 @@ void enterView(Form1* f, View view)
         f->ImageA->hide();
         f->ImageB->show();
     } else if (view == View::Compact) {
-        for (QWidget* w : std::initializer_list<QWidget*>{f->Bd1, f->Bd4, f->Bd6, f->Mnu, f->TreeView1, f->ImageA,
-                                                          f->ImageB})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f->Bd1, f->Bd4, f->Bd6, f->Mnu, f->TreeView1, f->ImageA, f->ImageB})
             w->hide();
         f->Bd10->show();
     }
@@ -110,7 +110,7 @@ void TestForm1Layout::designSizeInEachView_data()
     QTest::addColumn<View>("view");
     QTest::addColumn<QRect>("player");
     QTest::addColumn<QRect>("tree");
-    QTest::addColumn<QRect>("divider"); // Bd5
+    QTest::addColumn<QRect>("divider");    // Bd5
     QTest::addColumn<QRect>("aboveStrip"); // Bd9
     QTest::addColumn<QRect>("belowStrip"); // Bd10, when the state places it
     QTest::addColumn<bool>("captionPanelMoved");
@@ -122,8 +122,8 @@ void TestForm1Layout::designSizeInEachView_data()
     // The player's top and the divider's left stay where the normal run left them.
     QTest::newRow("list hidden") << View::ListHidden << QRect(7, 52, 726, 470) << QRect(7, 47, 145, 470)
                                  << QRect(152, 52, 7, 470) << QRect(4, 45, 740, 7) << bd10Design << true;
-    QTest::newRow("compact") << View::Compact << QRect(7, 7, 726, 568) << QRect(7, 47, 145, 470)
-                             << QRect(0, 0, 7, 530) << QRect(4, 0, 731, 7) << QRect(-8, 522, 756, 7) << false;
+    QTest::newRow("compact") << View::Compact << QRect(7, 7, 726, 568) << QRect(7, 47, 145, 470) << QRect(0, 0, 7, 530)
+                             << QRect(4, 0, 731, 7) << QRect(-8, 522, 756, 7) << false;
 }
 
 void TestForm1Layout::designSizeInEachView()
@@ -314,9 +314,18 @@ void TestForm1Layout::captionButtonPictures_data()
     QTest::addColumn<QString>("normal");
     QTest::addColumn<QString>("hovered");
     QTest::addColumn<QString>("pressed");
-    QTest::newRow("minimise") << "Bi" << "Bi0" << "Bi1" << "Bi2";
-    QTest::newRow("full screen") << "BA" << "ba0" << "ba1" << "Ba2";
-    QTest::newRow("close") << "BC" << "Bc0" << "Bc1" << "bc2";
+    QTest::newRow("minimise") << "Bi"
+                              << "Bi0"
+                              << "Bi1"
+                              << "Bi2";
+    QTest::newRow("full screen") << "BA"
+                                 << "ba0"
+                                 << "ba1"
+                                 << "Ba2";
+    QTest::newRow("close") << "BC"
+                           << "Bc0"
+                           << "Bc1"
+                           << "bc2";
 }
 
 void TestForm1Layout::captionButtonPictures()
@@ -361,10 +370,22 @@ void TestForm1Layout::hoverPictures_data()
     QTest::addColumn<QString>("normal");
     QTest::addColumn<QString>("hovered");
     QTest::addColumn<QString>("reset"); // a surface that puts the normal picture back, if any
-    QTest::newRow("hide handle") << "ImageA" << "Image1" << "Image2" << "Bd5";
-    QTest::newRow("show handle") << "ImageB" << "Image4" << "Image3" << "Bd5";
-    QTest::newRow("leave compact") << "PtA" << "Pt1" << "Pt2" << "";
-    QTest::newRow("floating minimise") << "PtB" << "Pt4" << "Pt3" << "";
+    QTest::newRow("hide handle") << "ImageA"
+                                 << "Image1"
+                                 << "Image2"
+                                 << "Bd5";
+    QTest::newRow("show handle") << "ImageB"
+                                 << "Image4"
+                                 << "Image3"
+                                 << "Bd5";
+    QTest::newRow("leave compact") << "PtA"
+                                   << "Pt1"
+                                   << "Pt2"
+                                   << "";
+    QTest::newRow("floating minimise") << "PtB"
+                                       << "Pt4"
+                                       << "Pt3"
+                                       << "";
 }
 
 void TestForm1Layout::hoverPictures()

@@ -4,16 +4,16 @@
 #include "LinkLabel.h"
 #include "MediaPlayer.h"
 #include "Placement.h"
+#include "RegisterWindows.h"
 #include "SkinLabel.h"
 #include "TreeView.h"
 #include "WebLinks.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QAction>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
 
@@ -186,10 +186,10 @@ void TestForm1Menus::compactModeAtDesignSize()
     QCOMPARE(rect(form->Bd10).topLeft(), QPoint(-8, 522));
     QCOMPARE(form->Bd10->width(), 756);
     QCOMPARE(rect(form->Bd5), QRect(0, 0, 7, 530));
-    for (QWidget* hidden : {static_cast<QWidget*>(form->Bd1), static_cast<QWidget*>(form->Bd4),
-                            static_cast<QWidget*>(form->Bd6), static_cast<QWidget*>(form->Mnu),
-                            static_cast<QWidget*>(form->TreeView1), static_cast<QWidget*>(form->ImageA),
-                            static_cast<QWidget*>(form->ImageB)})
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(form->Bd1), static_cast<QWidget*>(form->Bd4), static_cast<QWidget*>(form->Bd6),
+          static_cast<QWidget*>(form->Mnu), static_cast<QWidget*>(form->TreeView1), static_cast<QWidget*>(form->ImageA),
+          static_cast<QWidget*>(form->ImageB)})
         QVERIFY2(!placement::visible(hidden), qPrintable(hidden->objectName()));
     QVERIFY(placement::visible(form->Bd10));
 }
@@ -201,12 +201,14 @@ void TestForm1Menus::hideAndShowTheList()
     QCOMPARE(form->wmp1->x(), 7);
     QCOMPARE(form->wmp1->width(), 726);
     QCOMPARE(form->Bd5->x(), 0);
-    QVERIFY(!placement::visible(form->TreeView1) && !placement::visible(form->ImageA) && placement::visible(form->ImageB));
+    QVERIFY(!placement::visible(form->TreeView1) && !placement::visible(form->ImageA)
+            && placement::visible(form->ImageB));
     QTest::mouseClick(form->ImageB, Qt::LeftButton);
     QCOMPARE(form->Bd5->x(), 152);
     QCOMPARE(form->wmp1->x(), 159);
     QCOMPARE(form->wmp1->width(), 574);
-    QVERIFY(placement::visible(form->TreeView1) && placement::visible(form->ImageA) && !placement::visible(form->ImageB));
+    QVERIFY(placement::visible(form->TreeView1) && placement::visible(form->ImageA)
+            && !placement::visible(form->ImageB));
 }
 
 void TestForm1Menus::hideListCompactLeaveEndsInNormalView()

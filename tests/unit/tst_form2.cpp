@@ -1,10 +1,10 @@
 #include "Form2.h"
 #include "LinkLabel.h"
 #include "LumivoBuildValues.h"
+#include "RegisterWindows.h"
 #include "WebLinks.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QCursor>
 #include <QTest>
@@ -73,12 +73,16 @@ void TestForm2::labelsAsDesigned_data()
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("address");
     const QString qq = QString::fromUtf8(buildvalues::SupportQq);
-    QTest::newRow("Label1") << "Label1" << "   QQ " + qq << QPoint(72, 24) << 21.75 << QColor(0, 192, 192) << "点击Q我" << qq;
-    QTest::newRow("Label3") << "Label3" << "       官方主页" + weblinks::homePage() << QPoint(16, 152) << 18.0
-                            << QColor(255, 0, 0) << "单击此处" << weblinks::homePage();
-    QTest::newRow("Label2") << "Label2" << "       邮箱" + QString::fromUtf8(buildvalues::SupportEmail) << QPoint(48, 104)
-                            << 18.0 << QColor(0, 192, 192) << QString() << QString::fromUtf8(buildvalues::SupportEmail);
-    QTest::newRow("Label4") << "Label4" << "网页版:" + QUrl(weblinks::productSite()).host() << QPoint(32, 216) << 14.25
+    QTest::newRow("Label1") << "Label1"
+                            << "   QQ " + qq << QPoint(72, 24) << 21.75 << QColor(0, 192, 192) << "点击Q我" << qq;
+    QTest::newRow("Label3") << "Label3"
+                            << "       官方主页" + weblinks::homePage() << QPoint(16, 152) << 18.0 << QColor(255, 0, 0)
+                            << "单击此处" << weblinks::homePage();
+    QTest::newRow("Label2") << "Label2"
+                            << "       邮箱" + QString::fromUtf8(buildvalues::SupportEmail) << QPoint(48, 104) << 18.0
+                            << QColor(0, 192, 192) << QString() << QString::fromUtf8(buildvalues::SupportEmail);
+    QTest::newRow("Label4") << "Label4"
+                            << "网页版:" + QUrl(weblinks::productSite()).host() << QPoint(32, 216) << 14.25
                             << QColor(0, 255, 0) << QString() << QUrl(weblinks::productSite()).host();
 }
 
@@ -132,7 +136,8 @@ void TestForm2::clicks_data()
     QTest::addColumn<QString>("opened");
     QTest::addColumn<bool>("staysOpen");
     QTest::newRow("Label1: QQ chat through the hidden browser")
-        << "Label1" << "tencent://message/?uin=" + QString::fromUtf8(buildvalues::SupportQq) << false;
+        << "Label1"
+        << "tencent://message/?uin=" + QString::fromUtf8(buildvalues::SupportQq) << false;
     QTest::newRow("Label3: home page") << "Label3" << weblinks::homePage() << false;
     QTest::newRow("Label4: product site") << "Label4" << weblinks::productSite() << true;
     QTest::newRow("Label2: nothing") << "Label2" << QString() << true;

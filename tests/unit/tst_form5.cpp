@@ -1,15 +1,15 @@
 #include "BrowserControl.h"
 #include "DesktopNotifyArea.h"
 #include "Form1.h"
-#include "ProcessSetup.h"
 #include "Form5.h"
 #include "LinkLabel.h"
 #include "MediaPlayer.h"
 #include "MprisPlayer.h"
+#include "ProcessSetup.h"
 #include "RadioStationTable.h"
+#include "RegisterWindows.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,11 +22,9 @@ namespace {
 
 // Stand-ins for windows other developers build; only whether they are loaded and shown matters.
 class AboutStandIn : public Form
-{
-};
+{};
 class WebTvStandIn : public Form
-{
-};
+{};
 
 // The keys of the menus enclosing an item, outermost first, joined by '/'. The bar's own overflow
 // menu, which has no name, may list the titles too: it does not count.
@@ -231,12 +229,24 @@ void TestForm5::stationItems_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("path");
-    QTest::newRow("first") << "cctvxwpdyp" << "CCTV新闻频道(音频)" << "gn/zy";
-    QTest::newRow("trailing space kept") << "lbgzzs" << "来宾桂中之声 " << "gn/gx";
-    QTest::newRow("two deep") << "cxdtthzs2" << "长兴电台太湖之声" << "gn/zj/zjhz";
-    QTest::newRow("full-width brackets") << "zydt982" << "诸暨电台（FM98.2）" << "gn/zj";
-    QTest::newRow("without address") << "twtblxyydt" << "台北流行音乐电台" << "gat";
-    QTest::newRow("last") << "hgkbsyypd" << "韩国KBS音乐频道" << "gwdt";
+    QTest::newRow("first") << "cctvxwpdyp"
+                           << "CCTV新闻频道(音频)"
+                           << "gn/zy";
+    QTest::newRow("trailing space kept") << "lbgzzs"
+                                         << "来宾桂中之声 "
+                                         << "gn/gx";
+    QTest::newRow("two deep") << "cxdtthzs2"
+                              << "长兴电台太湖之声"
+                              << "gn/zj/zjhz";
+    QTest::newRow("full-width brackets") << "zydt982"
+                                         << "诸暨电台（FM98.2）"
+                                         << "gn/zj";
+    QTest::newRow("without address") << "twtblxyydt"
+                                     << "台北流行音乐电台"
+                                     << "gat";
+    QTest::newRow("last") << "hgkbsyypd"
+                          << "韩国KBS音乐频道"
+                          << "gwdt";
 }
 
 void TestForm5::stationItems()
@@ -311,9 +321,12 @@ void TestForm5::crossLinks_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("radioStays");
-    QTest::newRow("关于我们 opens the About window") << "gywn" << "Form2" << true;
-    QTest::newRow("聊天室 opens the web-TV window") << "vqchat" << "Form3" << true;
-    QTest::newRow("link label switches to the main window") << "Label1" << "Form1" << false;
+    QTest::newRow("关于我们 opens the About window") << "gywn"
+                                                     << "Form2" << true;
+    QTest::newRow("聊天室 opens the web-TV window") << "vqchat"
+                                                    << "Form3" << true;
+    QTest::newRow("link label switches to the main window") << "Label1"
+                                                            << "Form1" << false;
 }
 
 void TestForm5::crossLinks()
@@ -529,7 +542,8 @@ void TestForm5::nowPlayingTitle_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("whole"); // fits the line beside the link
     QTest::newRow("short") << QStringLiteral("晴天") << true;
-    QTest::newRow("long") << QStringLiteral("周杰伦 - 晴天 (Live at the Taipei Arena, 2004 concert recording)") << false;
+    QTest::newRow("long") << QStringLiteral("周杰伦 - 晴天 (Live at the Taipei Arena, 2004 concert recording)")
+                          << false;
 }
 
 void TestForm5::nowPlayingTitle()
@@ -559,8 +573,8 @@ void TestForm5::nowPlayingTitle()
     QVERIFY2(textBottom <= Form5::ClientHeight, qPrintable(QString::number(textBottom)));
     const int textEnd = onForm.x() + line->contentsRect().x() + qMax(0, line->indent())
                         + line->fontMetrics().horizontalAdvance(line->text());
-    QVERIFY2(textEnd <= form->Label1->x(), qPrintable(QStringLiteral("text ends at %1, the link starts at %2")
-                                                          .arg(textEnd).arg(form->Label1->x())));
+    QVERIFY2(textEnd <= form->Label1->x(),
+             qPrintable(QStringLiteral("text ends at %1, the link starts at %2").arg(textEnd).arg(form->Label1->x())));
 
     // The desktop sees the same title, with the station as its artist.
     const QVariantMap metadata = form->mediaKeys()->metadata();

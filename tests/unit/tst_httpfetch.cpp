@@ -85,20 +85,29 @@ void TestHttpFetch::answers_data()
     };
     const QList<Row> rows = {
         {"chunked", chunked + "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", Error::None, 200, "hello world"},
-        {"chunked with extensions and trailers", chunked + "5 ;a=b\r\nhello\r\n0;last\r\nX-Trailer: 1\r\n\r\n", Error::None, 200, "hello"},
-        {"chunked, upper-case size and leading zeros", chunked + "000A\r\n0123456789\r\n0\r\n\r\n", Error::None, 200, "0123456789"},
+        {"chunked with extensions and trailers", chunked + "5 ;a=b\r\nhello\r\n0;last\r\nX-Trailer: 1\r\n\r\n",
+         Error::None, 200, "hello"},
+        {"chunked, upper-case size and leading zeros", chunked + "000A\r\n0123456789\r\n0\r\n\r\n", Error::None, 200,
+         "0123456789"},
         {"chunked, cut off inside a chunk", chunked + "5\r\nhello\r\n6\r\n wo", Error::Truncated, 200, "hello wo"},
         {"chunked, cut off before the last chunk", chunked + "5\r\nhello\r\n", Error::Truncated, 200, "hello"},
         {"chunked, garbage size", chunked + "5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n", Error::Truncated, 200, "hello"},
         {"chunked, size with junk after it", chunked + "5x\r\nhello\r\n0\r\n\r\n", Error::Truncated, 200, ""},
-        {"chunked, size beyond 64 bits", chunked + "5\r\nhello\r\n1FFFFFFFFFFFFFFFF\r\nabc", Error::Truncated, 200, "hello"},
-        {"chunked, huge size, then the close", chunked + "5\r\nhello\r\n7FFFFFFFFFFFFFFF\r\nabc", Error::Truncated, 200, "helloabc"},
-        {"chunked, no line end after the data", chunked + "5\r\nhelloXX3\r\nabc\r\n0\r\n\r\n", Error::Truncated, 200, "hello"},
-        {"chunked, size line without end", chunked + "5\r\nhello\r\n" + QByteArray(5000, '0'), Error::Truncated, 200, "hello"},
-        {"Content-Length shorter than the body", ok + "Content-Length: 5\r\n\r\nhello world", Error::None, 200, "hello"},
+        {"chunked, size beyond 64 bits", chunked + "5\r\nhello\r\n1FFFFFFFFFFFFFFFF\r\nabc", Error::Truncated, 200,
+         "hello"},
+        {"chunked, huge size, then the close", chunked + "5\r\nhello\r\n7FFFFFFFFFFFFFFF\r\nabc", Error::Truncated, 200,
+         "helloabc"},
+        {"chunked, no line end after the data", chunked + "5\r\nhelloXX3\r\nabc\r\n0\r\n\r\n", Error::Truncated, 200,
+         "hello"},
+        {"chunked, size line without end", chunked + "5\r\nhello\r\n" + QByteArray(5000, '0'), Error::Truncated, 200,
+         "hello"},
+        {"Content-Length shorter than the body", ok + "Content-Length: 5\r\n\r\nhello world", Error::None, 200,
+         "hello"},
         {"Content-Length longer than the body", ok + "Content-Length: 50\r\n\r\nhello", Error::Truncated, 200, "hello"},
-        {"two different Content-Lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", Error::Malformed, 200, ""},
-        {"chunked wins over Content-Length", ok + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", Error::None, 200, "abc"},
+        {"two different Content-Lengths", ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", Error::Malformed,
+         200, ""},
+        {"chunked wins over Content-Length",
+         ok + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", Error::None, 200, "abc"},
         {"header line over the cap", ok + "X-Long: " + QByteArray(9000, 'a') + "\r\n\r\n", Error::HeadTooLarge, 0, ""},
         {"too many header fields", ok + fields(101, 1) + "\r\n", Error::HeadTooLarge, 0, ""},
         {"head over the cap in total", ok + fields(20, 1000) + "\r\n", Error::HeadTooLarge, 0, ""},
@@ -108,15 +117,22 @@ void TestHttpFetch::answers_data()
         {"a bare CR inside a header line", ok + "X-A: 1\rX-B: 2\r\n\r\n", Error::Malformed, 0, ""},
         {"closed inside the head", ok + "Content-Le", Error::Malformed, 0, ""},
         {"LF-only line ends", "HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", Error::None, 200, "hello"},
-        {"LF-only line ends, chunked", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n5\nhello\n0\n\n", Error::None, 200, "hello"},
-        {"100 Continue before 200", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", Error::None, 200, "ok"},
-        {"interim answers without end", QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(2000), Error::HeadTooLarge, 0, ""},
-        {"HTTP/1.0 without a length: read until the close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nuntil the end", Error::None, 200, "until the end"},
+        {"LF-only line ends, chunked", "HTTP/1.1 200 OK\nTransfer-Encoding: chunked\n\n5\nhello\n0\n\n", Error::None,
+         200, "hello"},
+        {"100 Continue before 200", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok", Error::None,
+         200, "ok"},
+        {"interim answers without end", QByteArray("HTTP/1.1 102 Processing\r\n\r\n").repeated(2000),
+         Error::HeadTooLarge, 0, ""},
+        {"HTTP/1.0 without a length: read until the close",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nuntil the end", Error::None, 200, "until the end"},
         {"an old radio server's status line", "ICY 200 OK\r\nicy-name: x\r\n\r\naudio", Error::None, 200, "audio"},
         {"no body with 204", "HTTP/1.1 204 No Content\r\n\r\n", Error::None, 204, ""},
-        {"an error status with its page", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone", Error::None, 404, "none"},
-        {"Content-Encoding gzip refused", ok + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd", Error::Encoded, 200, ""},
-        {"a transfer coding other than chunked", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n4\r\nabcd\r\n0\r\n\r\n", Error::Encoded, 200, ""},
+        {"an error status with its page", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone", Error::None, 404,
+         "none"},
+        {"Content-Encoding gzip refused", ok + "Content-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd",
+         Error::Encoded, 200, ""},
+        {"a transfer coding other than chunked", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n4\r\nabcd\r\n0\r\n\r\n",
+         Error::Encoded, 200, ""},
     };
     for (const Row& row : rows) {
         QTest::addRow("%s", row.name) << row.raw << 64 * 1024 << row.error << row.status << row.body;
@@ -194,13 +210,18 @@ void TestHttpFetch::requestAsSent_data()
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QByteArray>("firstLines");
     QTest::newRow("default port, query kept, fragment dropped")
-        << QUrl("http://tv.example/asx/a.asx?id=1&b=%20#top") << QByteArray("GET /asx/a.asx?id=1&b=%20 HTTP/1.1\r\nHost: tv.example\r\n");
-    QTest::newRow("other port") << QUrl("http://tv.example:8080") << QByteArray("GET / HTTP/1.1\r\nHost: tv.example:8080\r\n");
-    QTest::newRow("https on its default port") << QUrl("https://tv.example:443/a") << QByteArray("GET /a HTTP/1.1\r\nHost: tv.example\r\n");
-    QTest::newRow("https on port 80") << QUrl("https://tv.example:80/a") << QByteArray("GET /a HTTP/1.1\r\nHost: tv.example:80\r\n");
+        << QUrl("http://tv.example/asx/a.asx?id=1&b=%20#top")
+        << QByteArray("GET /asx/a.asx?id=1&b=%20 HTTP/1.1\r\nHost: tv.example\r\n");
+    QTest::newRow("other port") << QUrl("http://tv.example:8080")
+                                << QByteArray("GET / HTTP/1.1\r\nHost: tv.example:8080\r\n");
+    QTest::newRow("https on its default port")
+        << QUrl("https://tv.example:443/a") << QByteArray("GET /a HTTP/1.1\r\nHost: tv.example\r\n");
+    QTest::newRow("https on port 80") << QUrl("https://tv.example:80/a")
+                                      << QByteArray("GET /a HTTP/1.1\r\nHost: tv.example:80\r\n");
     QTest::newRow("IPv6 literal") << QUrl("http://[::1]:81/a") << QByteArray("GET /a HTTP/1.1\r\nHost: [::1]:81\r\n");
     QTest::newRow("spaces and line ends cannot break the line")
-        << QUrl("http://tv.example/a b\r\nX: y") << QByteArray("GET /a%20b%0D%0AX:%20y HTTP/1.1\r\nHost: tv.example\r\n");
+        << QUrl("http://tv.example/a b\r\nX: y")
+        << QByteArray("GET /a%20b%0D%0AX:%20y HTTP/1.1\r\nHost: tv.example\r\n");
 }
 
 void TestHttpFetch::requestAsSent()

@@ -4,8 +4,8 @@
 #include "MediaPlayer.h"
 #include "MpvEngine.h"
 #include "MpvFailure.h"
-#include "Timeouts.h"
 #include "RecordingHost.h"
+#include "Timeouts.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -193,8 +193,8 @@ void TestMediaPlayer::sameUrlOpensAnewAndNewUrlReplaces()
 
 void TestMediaPlayer::playlistCandidatesTriedInOrder()
 {
-    m_server->route("/asx/cctv/cctv1.asx",
-                    LocalHttpServer::Response::data(asx({"mms://dead.example.invalid/a", "/stream.ts"}), "video/x-ms-asf"));
+    m_server->route("/asx/cctv/cctv1.asx", LocalHttpServer::Response::data(
+                                               asx({"mms://dead.example.invalid/a", "/stream.ts"}), "video/x-ms-asf"));
     m_server->route("/stream.ts", LocalHttpServer::Response::generated(4 << 20, "video/mp2t"));
     makePlayer();
     FakePlaybackEngine* engine = m_engines->last();
@@ -252,9 +252,11 @@ void TestMediaPlayer::badPlaylistsReportAndNextClickWorks()
 {
     QFETCH(QByteArray, path);
     QFETCH(int, failure);
-    m_server->route("/page.asx", LocalHttpServer::Response::data("<!DOCTYPE html><html><body>hi</body></html>", "text/html"));
+    m_server->route("/page.asx",
+                    LocalHttpServer::Response::data("<!DOCTYPE html><html><body>hi</body></html>", "text/html"));
     m_server->route("/empty.asx", LocalHttpServer::Response::data("", "video/x-ms-asf"));
-    m_server->route("/local.asx", LocalHttpServer::Response::data(asx({"file:///etc/passwd", "lavf://file:///etc/passwd"}), "video/x-ms-asf"));
+    m_server->route("/local.asx", LocalHttpServer::Response::data(
+                                      asx({"file:///etc/passwd", "lavf://file:///etc/passwd"}), "video/x-ms-asf"));
     m_server->route("/self.asx", LocalHttpServer::Response::data(asx({m_server->url("/self.asx")}), "video/x-ms-asf"));
     m_server->route("/loop1.asx", LocalHttpServer::Response::redirect("/loop2.asx"));
     m_server->route("/loop2.asx", LocalHttpServer::Response::redirect("/loop1.asx"));
@@ -266,7 +268,8 @@ void TestMediaPlayer::badPlaylistsReportAndNextClickWorks()
                  + QByteArray(6 << 20, ' ') + "</asx>";
         return r;
     });
-    m_server->route("/good.asx", LocalHttpServer::Response::data(asx({"rtsp://good.example.invalid/live"}), "video/x-ms-asf"));
+    m_server->route("/good.asx",
+                    LocalHttpServer::Response::data(asx({"rtsp://good.example.invalid/live"}), "video/x-ms-asf"));
 
     QTcpServer silent;
     QString url;
@@ -487,36 +490,31 @@ void TestMediaPlayer::engineFailuresAreClassified_data()
     QTest::addColumn<int>("httpStatus");
     const int loadingFailed = -13;
     const int unknownFormat = -17;
-    const auto row = [](const char* name, int error, QStringList log, int elapsedMs, const char* status, int httpStatus = 0,
-                        bool endOfFile = false) {
+    const auto row = [](const char* name, int error, QStringList log, int elapsedMs, const char* status,
+                        int httpStatus = 0, bool endOfFile = false) {
         QTest::newRow(name) << error << endOfFile << log << elapsedMs << QString::fromUtf8(status) << httpStatus;
     };
-    row("refused, port 18401",
-        loadingFailed,
+    row("refused, port 18401", loadingFailed,
         {"ffmpeg: Opening http://127.0.0.1:18401/1404.ts",
          "ffmpeg: tcp: Connection to tcp://127.0.0.1:18401 failed: Connection refused",
          "stream: Failed to open http://127.0.0.1:18401/1404.ts."},
         30, "错误：服务器拒绝连接");
-    row("rtsp refused on a host named like a lookup failure",
-        unknownFormat,
-        {"ffmpeg: Opening rtsp://resolve-404.example:18401/notfound", "lavf: Found 'rtsp' at score=100 size=0 (forced).",
-         "lavf: Broken FFmpeg RTSP API => not setting timeout.",
+    row("rtsp refused on a host named like a lookup failure", unknownFormat,
+        {"ffmpeg: Opening rtsp://resolve-404.example:18401/notfound",
+         "lavf: Found 'rtsp' at score=100 size=0 (forced).", "lavf: Broken FFmpeg RTSP API => not setting timeout.",
          "ffmpeg: tcp: Connection to tcp://resolve-404.example:18401?timeout=5000000 failed: Connection refused",
          "lavf: avformat_open_input() failed"},
         30, "错误：服务器拒绝连接");
-    row("unknown host x1404.invalid",
-        loadingFailed,
+    row("unknown host x1404.invalid", loadingFailed,
         {"ffmpeg: Opening http://x1404.invalid:18401/1404.ts",
          "ffmpeg: tcp: Failed to resolve hostname x1404.invalid: Name or service not known",
          "stream: Failed to open http://x1404.invalid:18401/1404.ts."},
         30, "错误：找不到服务器");
-    row("401 on /1404.ts",
-        loadingFailed,
+    row("401 on /1404.ts", loadingFailed,
         {"ffmpeg: Opening http://127.0.0.1:18404/1404.ts", "ffmpeg: http: HTTP error 401 Unauthorized",
          "stream: Failed to open http://127.0.0.1:18404/1404.ts."},
         30, "错误：服务器拒绝连接", 401);
-    row("403 on port 18404",
-        loadingFailed,
+    row("403 on port 18404", loadingFailed,
         {"ffmpeg: Opening http://127.0.0.1:18404/x.ts", "ffmpeg: http: HTTP error 403 Forbidden",
          "stream: Failed to open http://127.0.0.1:18404/x.ts."},
         30, "错误：服务器拒绝连接", 403);
@@ -555,7 +553,8 @@ void TestMediaPlayer::engineFailuresAreClassified_data()
         {"ffmpeg: Opening http://127.0.0.1:18401/404.ts", "ffmpeg: Mime-type: 'video/mp2t'",
          "lavf: Found 'mp3' at score=1 size=8192.",
          "ffmpeg: http: Stream ends prematurely at 300000, should be 18446744073709551615",
-         "lavf: No format found, try lowering probescore or forcing the format.", "cplayer: Failed to recognize file format."},
+         "lavf: No format found, try lowering probescore or forcing the format.",
+         "cplayer: Failed to recognize file format."},
         200, "错误：不是可播放的媒体流");
     row("rtsp option line is no timeout", unknownFormat,
         {"lavf: Broken FFmpeg RTSP API => not setting timeout.", "lavf: avformat_open_input() failed"}, 30,

@@ -33,12 +33,12 @@ public:
 };
 
 class Other : public Form
-{
-};
+{};
 
 const QList<MenuRow> kRows{
     {QStringLiteral("MnuFile"), QStringLiteral("选项(&F)"), {}},
-    {QStringLiteral("MnuOpen"), QStringLiteral("打开(&O)"), QStringLiteral("MnuFile"), QKeySequence(QStringLiteral("Ctrl+O"))},
+    {QStringLiteral("MnuOpen"), QStringLiteral("打开(&O)"), QStringLiteral("MnuFile"),
+     QKeySequence(QStringLiteral("Ctrl+O"))},
     {QStringLiteral("s1"), QStringLiteral("-"), QStringLiteral("MnuFile")},
     {QStringLiteral("MnuSub"), QStringLiteral("更多"), QStringLiteral("MnuFile")},
     {QStringLiteral("MnuDeep"), QStringLiteral("深处"), QStringLiteral("MnuSub")},

@@ -44,38 +44,41 @@ void TestMmsOverHttp::answerIsTold_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("mmsOverHttp");
     QTest::newRow("VLC 3 MMS-over-HTTP output (captured)") << QByteArray("HTTP/1.0 200 OK\n"
-                                                                        "Content-type: application/octet-stream\n"
-                                                                        "Server: Cougar 4.1.0.3921\n"
-                                                                        "Pragma: no-cache\n"
-                                                                        "Pragma: client-id=29250\n"
-                                                                        "Pragma: features=\"broadcast\"\n"
-                                                                        "Cache-Control: no-cache\n"
-                                                                        "Connection: close\n")
+                                                                         "Content-type: application/octet-stream\n"
+                                                                         "Server: Cougar 4.1.0.3921\n"
+                                                                         "Pragma: no-cache\n"
+                                                                         "Pragma: client-id=29250\n"
+                                                                         "Pragma: features=\"broadcast\"\n"
+                                                                         "Cache-Control: no-cache\n"
+                                                                         "Connection: close\n")
                                                            << true;
     QTest::newRow("Windows Media server: stream header, one pragma line")
         << QByteArray("HTTP/1.0 200 OK\nContent-Type: application/vnd.ms.wms-hdr.asfv1\nServer: Cougar/9.01.01.3814\n"
                       "Pragma: no-cache,client-id=3320437311,xResetStrm=1,features=\"broadcast,playlist\"\n")
         << true;
-    QTest::newRow("Windows Media server: \"[Reference]\" answer")
-        << QByteArray("HTTP/1.0 200 OK\nContent-Type: video/x-ms-asf\nServer: Cougar/9.01.01.3814\nContent-Length: 107\n")
-        << true;
+    QTest::newRow("Windows Media server: \"[Reference]\" answer") << QByteArray(
+        "HTTP/1.0 200 OK\nContent-Type: video/x-ms-asf\nServer: Cougar/9.01.01.3814\nContent-Length: 107\n")
+                                                                  << true;
     QTest::newRow("server name in other letter case") << QByteArray("HTTP/1.1 200 OK\nserver: COUGAR 4.1\n") << true;
     QTest::newRow("stream header type, no server name")
         << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/vnd.ms.wms-hdr.asfv1\n") << true;
-    QTest::newRow("framed stream type") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/x-mms-framed\n") << true;
+    QTest::newRow("framed stream type") << QByteArray("HTTP/1.1 200 OK\nContent-Type: application/x-mms-framed\n")
+                                        << true;
     QTest::newRow("feature pragma only, behind a proxy that renames the server")
         << QByteArray("HTTP/1.1 200 OK\nServer: squid\nPragma: no-cache\nPragma: features=\"seekable,stridable\"\n")
         << true;
 
-    QTest::newRow("icecast2 MP3 mount") << QByteArray("HTTP/1.0 200 OK\nServer: Icecast 2.4.4\nContent-Type: audio/mpeg\n"
-                                                      "Cache-Control: no-cache, no-store\nPragma: no-cache\n"
-                                                      "icy-name:no name\nicy-pub:0\n")
-                                        << false;
-    QTest::newRow("nginx: an ASX file") << QByteArray("HTTP/1.1 200 OK\nServer: nginx/1.22.1\nContent-Type: video/x-ms-asf\n"
-                                                      "Content-Length: 160\nConnection: keep-alive\n")
+    QTest::newRow("icecast2 MP3 mount") << QByteArray(
+        "HTTP/1.0 200 OK\nServer: Icecast 2.4.4\nContent-Type: audio/mpeg\n"
+        "Cache-Control: no-cache, no-store\nPragma: no-cache\n"
+        "icy-name:no name\nicy-pub:0\n") << false;
+    QTest::newRow("nginx: an ASX file") << QByteArray(
+        "HTTP/1.1 200 OK\nServer: nginx/1.22.1\nContent-Type: video/x-ms-asf\n"
+        "Content-Length: 160\nConnection: keep-alive\n")
                                         << false;
     QTest::newRow("nginx: a recorded ASF file")
-        << QByteArray("HTTP/1.1 200 OK\nServer: nginx/1.22.1\nContent-Type: video/x-ms-asf\nAccept-Ranges: bytes\n") << false;
+        << QByteArray("HTTP/1.1 200 OK\nServer: nginx/1.22.1\nContent-Type: video/x-ms-asf\nAccept-Ranges: bytes\n")
+        << false;
     QTest::newRow("MPEG-TS over plain HTTP") << QByteArray("HTTP/1.1 200 OK\nContent-Type: video/mp2t\n") << false;
     QTest::newRow("\"Cougar\" inside another server's name")
         << QByteArray("HTTP/1.1 200 OK\nServer: Apache (Cougar build)\nContent-Type: video/x-ms-asf\n") << false;
@@ -99,12 +102,18 @@ void TestMmsOverHttp::addressForTheEngine_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("http") << "http://media.example:8080/live?MSWMExt=.asf" << "mmsh://media.example:8080/live?MSWMExt=.asf";
-    QTest::newRow("upper-case scheme") << "HTTP://media.example/live" << "mmsh://media.example/live";
-    QTest::newRow("user and password kept") << "http://u:p@media.example/a" << "mmsh://u:p@media.example/a";
-    QTest::newRow("https: no such protocol over TLS") << "https://media.example/live" << "https://media.example/live";
-    QTest::newRow("mms unchanged") << "mms://media.example/live" << "mms://media.example/live";
-    QTest::newRow("rtsp unchanged") << "rtsp://media.example/live" << "rtsp://media.example/live";
+    QTest::newRow("http") << "http://media.example:8080/live?MSWMExt=.asf"
+                          << "mmsh://media.example:8080/live?MSWMExt=.asf";
+    QTest::newRow("upper-case scheme") << "HTTP://media.example/live"
+                                       << "mmsh://media.example/live";
+    QTest::newRow("user and password kept") << "http://u:p@media.example/a"
+                                            << "mmsh://u:p@media.example/a";
+    QTest::newRow("https: no such protocol over TLS") << "https://media.example/live"
+                                                      << "https://media.example/live";
+    QTest::newRow("mms unchanged") << "mms://media.example/live"
+                                   << "mms://media.example/live";
+    QTest::newRow("rtsp unchanged") << "rtsp://media.example/live"
+                                    << "rtsp://media.example/live";
 }
 
 void TestMmsOverHttp::addressForTheEngine()

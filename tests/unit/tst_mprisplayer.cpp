@@ -99,11 +99,11 @@ void TestMprisPlayer::cleanup()
     delete m_engines;
 }
 
-#define REQUIRE_BUS()                                                                                          \
-    do {                                                                                                       \
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))                                           \
-            QSKIP("no session bus of the test's own");                                                         \
-        QVERIFY(startOnBus());                                                                                 \
+#define REQUIRE_BUS()                                                                                                  \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))                                                   \
+            QSKIP("no session bus of the test's own");                                                                 \
+        QVERIFY(startOnBus());                                                                                         \
     } while (false)
 
 bool TestMprisPlayer::startOnBus()
@@ -113,9 +113,9 @@ bool TestMprisPlayer::startOnBus()
     if (!m_mpris->registered() || !client.isConnected())
         return false;
     // Once for the whole run: the same name comes back in every test.
-    static const bool listening = client.connect(m_mpris->serviceName(), kPath, kProperties,
-                                                 QStringLiteral("PropertiesChanged"), this,
-                                                 SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    static const bool listening =
+        client.connect(m_mpris->serviceName(), kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                       SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
     return listening;
 }
 
@@ -157,7 +157,8 @@ void TestMprisPlayer::registersWhileAlive()
 {
     REQUIRE_BUS();
     const QString name = m_mpris->serviceName();
-    QCOMPARE(name, QStringLiteral("org.mpris.MediaPlayer2.lumivo.radio.instance%1").arg(QCoreApplication::applicationPid()));
+    QCOMPARE(name,
+             QStringLiteral("org.mpris.MediaPlayer2.lumivo.radio.instance%1").arg(QCoreApplication::applicationPid()));
     QDBusConnectionInterface* bus = QDBusConnection(QStringLiteral("client")).interface();
     QVERIFY(bus->isServiceRegistered(name));
     const QString root = QStringLiteral("org.mpris.MediaPlayer2");
@@ -329,7 +330,8 @@ void TestMprisPlayer::raiseFromTheBus()
 {
     REQUIRE_BUS();
     QSignalSpy raised(m_mpris, &MprisPlayer::raiseRequested);
-    QCOMPARE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type(),
+             QDBusMessage::ReplyMessage);
     QCOMPARE(raised.size(), 1);
     // Quit stays refused: the program ends through its windows only.
     QCOMPARE(call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Quit")).type(), QDBusMessage::ReplyMessage);
@@ -362,10 +364,13 @@ void TestMprisPlayer::radioAndTvSideBySide()
     QCOMPARE(ask(tv.serviceName(), QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
              QStringLiteral("Lumivo网络电视"));
     QCOMPARE(qdbus_cast<QVariantMap>(ask(tv.serviceName(), kPlayer, QStringLiteral("Metadata")))
-                 .value(QStringLiteral("xesam:title")).toString(),
+                 .value(QStringLiteral("xesam:title"))
+                 .toString(),
              QStringLiteral("CCTV-1综合"));
     QCOMPARE(property(kPlayer, QStringLiteral("Metadata")).isValid(), true);
-    QCOMPARE(qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"))).value(QStringLiteral("xesam:title")).toString(),
+    QCOMPARE(qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")))
+                 .value(QStringLiteral("xesam:title"))
+                 .toString(),
              QStringLiteral("北京音乐广播"));
 
     // The TV's transport and volume reach the TV's engine only.

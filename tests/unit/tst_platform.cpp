@@ -1,14 +1,14 @@
 #include "BrowserControl.h"
 #include "EdgeAlignment.h"
+#include "media/RenderPath.h"
 #include "Placement.h"
 #include "PreviousInstance.h"
 #include "ProcessSetup.h"
 #include "PropertyBag.h"
 #include "RecordingHost.h"
 #include "RecordingNotifyArea.h"
-#include "Services.h"
 #include "RecordingWebPage.h"
-#include "media/RenderPath.h"
+#include "Services.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -164,34 +164,109 @@ void TestPlatform::displayKeyOnePerDisplay_data()
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("key");
     // The local X server, however it is written.
-    QTest::newRow(":0") << "" << ":0" << "/run/user/1000" << ":0";
-    QTest::newRow(":0.0") << "" << ":0.0" << "/run/user/1000" << ":0";
-    QTest::newRow("another screen of it") << "" << ":0.1" << "/run/user/1000" << ":0";
-    QTest::newRow("unix:0") << "" << "unix:0" << "/run/user/1000" << ":0";
-    QTest::newRow("unix:0.0") << "" << "unix:0.0" << "/run/user/1000" << ":0";
-    QTest::newRow("unix/:0") << "" << "unix/:0" << "/run/user/1000" << ":0";
-    QTest::newRow("socket path") << "" << "/tmp/.X11-unix/X0" << "/run/user/1000" << ":0";
-    QTest::newRow("leading zero") << "" << ":00" << "/run/user/1000" << ":0";
-    QTest::newRow("spaces around") << "" << " :0 " << "/run/user/1000" << ":0";
-    QTest::newRow("another display") << "" << ":1.0" << "/run/user/1000" << ":1";
+    QTest::newRow(":0") << ""
+                        << ":0"
+                        << "/run/user/1000"
+                        << ":0";
+    QTest::newRow(":0.0") << ""
+                          << ":0.0"
+                          << "/run/user/1000"
+                          << ":0";
+    QTest::newRow("another screen of it") << ""
+                                          << ":0.1"
+                                          << "/run/user/1000"
+                                          << ":0";
+    QTest::newRow("unix:0") << ""
+                            << "unix:0"
+                            << "/run/user/1000"
+                            << ":0";
+    QTest::newRow("unix:0.0") << ""
+                              << "unix:0.0"
+                              << "/run/user/1000"
+                              << ":0";
+    QTest::newRow("unix/:0") << ""
+                             << "unix/:0"
+                             << "/run/user/1000"
+                             << ":0";
+    QTest::newRow("socket path") << ""
+                                 << "/tmp/.X11-unix/X0"
+                                 << "/run/user/1000"
+                                 << ":0";
+    QTest::newRow("leading zero") << ""
+                                  << ":00"
+                                  << "/run/user/1000"
+                                  << ":0";
+    QTest::newRow("spaces around") << ""
+                                   << " :0 "
+                                   << "/run/user/1000"
+                                   << ":0";
+    QTest::newRow("another display") << ""
+                                     << ":1.0"
+                                     << "/run/user/1000"
+                                     << ":1";
     // Over TCP, even to this machine, it may be another server (a forwarded display): kept apart.
-    QTest::newRow("localhost") << "" << "localhost:0" << "/run/user/1000" << "localhost:0";
-    QTest::newRow("localhost screen, case") << "" << "LocalHost:0.0" << "/run/user/1000" << "localhost:0";
-    QTest::newRow("tcp protocol") << "" << "tcp/localhost:10.0" << "/run/user/1000" << "localhost:10";
-    QTest::newRow("remote host") << "" << "tv.example:10.0" << "/run/user/1000" << "tv.example:10";
+    QTest::newRow("localhost") << ""
+                               << "localhost:0"
+                               << "/run/user/1000"
+                               << "localhost:0";
+    QTest::newRow("localhost screen, case") << ""
+                                            << "LocalHost:0.0"
+                                            << "/run/user/1000"
+                                            << "localhost:0";
+    QTest::newRow("tcp protocol") << ""
+                                  << "tcp/localhost:10.0"
+                                  << "/run/user/1000"
+                                  << "localhost:10";
+    QTest::newRow("remote host") << ""
+                                 << "tv.example:10.0"
+                                 << "/run/user/1000"
+                                 << "tv.example:10";
     // What cannot be read stays as it is: never two displays on one name.
-    QTest::newRow("no number") << "" << ":x" << "/run/user/1000" << ":x";
-    QTest::newRow("bad screen") << "" << ":0.x" << "/run/user/1000" << ":0.x";
-    QTest::newRow("signed") << "" << ":+0" << "/run/user/1000" << ":+0";
-    QTest::newRow("DECnet") << "" << "node::0" << "/run/user/1000" << "node::0";
-    QTest::newRow("other socket path") << "" << "/private/tmp/launch/org.x:0" << "/run/user/1000" << "/private/tmp/launch/org.x:0";
-    QTest::newRow("none") << "" << "" << "/run/user/1000" << "";
+    QTest::newRow("no number") << ""
+                               << ":x"
+                               << "/run/user/1000"
+                               << ":x";
+    QTest::newRow("bad screen") << ""
+                                << ":0.x"
+                                << "/run/user/1000"
+                                << ":0.x";
+    QTest::newRow("signed") << ""
+                            << ":+0"
+                            << "/run/user/1000"
+                            << ":+0";
+    QTest::newRow("DECnet") << ""
+                            << "node::0"
+                            << "/run/user/1000"
+                            << "node::0";
+    QTest::newRow("other socket path") << ""
+                                       << "/private/tmp/launch/org.x:0"
+                                       << "/run/user/1000"
+                                       << "/private/tmp/launch/org.x:0";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "/run/user/1000"
+                          << "";
     // Wayland first; a path in the runtime folder is its bare name.
-    QTest::newRow("wayland") << "wayland-0" << ":0" << "/run/user/1000" << "wayland-0";
-    QTest::newRow("wayland path") << "/run/user/1000/wayland-0" << "" << "/run/user/1000" << "wayland-0";
-    QTest::newRow("wayland path, folder with slash") << "/run/user/1000/wayland-0" << "" << "/run/user/1000/" << "wayland-0";
-    QTest::newRow("wayland path elsewhere") << "/tmp/wayland-0" << "" << "/run/user/1000" << "/tmp/wayland-0";
-    QTest::newRow("wayland path below") << "/run/user/1000/x/wayland-0" << "" << "/run/user/1000" << "/run/user/1000/x/wayland-0";
+    QTest::newRow("wayland") << "wayland-0"
+                             << ":0"
+                             << "/run/user/1000"
+                             << "wayland-0";
+    QTest::newRow("wayland path") << "/run/user/1000/wayland-0"
+                                  << ""
+                                  << "/run/user/1000"
+                                  << "wayland-0";
+    QTest::newRow("wayland path, folder with slash") << "/run/user/1000/wayland-0"
+                                                     << ""
+                                                     << "/run/user/1000/"
+                                                     << "wayland-0";
+    QTest::newRow("wayland path elsewhere") << "/tmp/wayland-0"
+                                            << ""
+                                            << "/run/user/1000"
+                                            << "/tmp/wayland-0";
+    QTest::newRow("wayland path below") << "/run/user/1000/x/wayland-0"
+                                        << ""
+                                        << "/run/user/1000"
+                                        << "/run/user/1000/x/wayland-0";
 }
 
 void TestPlatform::displayKeyOnePerDisplay()
@@ -215,10 +290,10 @@ void TestPlatform::pageNavigationDecision_data()
     QTest::newRow("file by program") << "file:///nonexistent.html" << true << true;
     QTest::newRow("about:blank by program") << "about:blank" << true << true;
     // A page never leaves the web: no desktop handler, no local file, no engine page.
-    for (const char* url : {"tencent://message/?uin=1", "smb://10.0.0.1/share", "ssh://root@10.0.0.1", "mailto:a@b.invalid",
-                            "apt:vlc", "ftp://10.0.0.1/", "tel:+8610000", "irc://x.invalid/", "file:///etc/passwd",
-                            "chrome://gpu", "about:gpu", "view-source:http://x.invalid/", "javascript:alert(1)",
-                            "x-unknown:foo", ":nothing"})
+    for (const char* url :
+         {"tencent://message/?uin=1", "smb://10.0.0.1/share", "ssh://root@10.0.0.1", "mailto:a@b.invalid", "apt:vlc",
+          "ftp://10.0.0.1/", "tel:+8610000", "irc://x.invalid/", "file:///etc/passwd", "chrome://gpu", "about:gpu",
+          "view-source:http://x.invalid/", "javascript:alert(1)", "x-unknown:foo", ":nothing"})
         QTest::addRow("%s by page", url) << url << false << false;
     for (const char* url : {"about:blank", "about:srcdoc", "data:text/html,x", "blob:http://127.0.0.1:1/uuid"})
         QTest::addRow("%s by page", url) << url << false << true;
@@ -241,13 +316,20 @@ void TestPlatform::rendererRecovery_data()
     // Actions: '-' none, 'r' reload, 'b' blank.
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("actions");
-    QTest::newRow("one end reloads") << "e0" << "r";
-    QTest::newRow("quick second end goes blank") << "e0 e5" << "rb";
-    QTest::newRow("blank stays blank") << "e0 e5 e6 e200" << "rb--";
-    QTest::newRow("an end long after the reload reloads") << "e0 e61" << "rr";
-    QTest::newRow("and the clock restarts then") << "e0 e61 e70" << "rrb";
-    QTest::newRow("the program's navigation starts afresh") << "e0 e5 n6 e7" << "rb-r";
-    QTest::newRow("navigation between two ends") << "e0 n1 e2" << "r-r";
+    QTest::newRow("one end reloads") << "e0"
+                                     << "r";
+    QTest::newRow("quick second end goes blank") << "e0 e5"
+                                                 << "rb";
+    QTest::newRow("blank stays blank") << "e0 e5 e6 e200"
+                                       << "rb--";
+    QTest::newRow("an end long after the reload reloads") << "e0 e61"
+                                                          << "rr";
+    QTest::newRow("and the clock restarts then") << "e0 e61 e70"
+                                                 << "rrb";
+    QTest::newRow("the program's navigation starts afresh") << "e0 e5 n6 e7"
+                                                            << "rb-r";
+    QTest::newRow("navigation between two ends") << "e0 n1 e2"
+                                                 << "r-r";
 }
 
 void TestPlatform::rendererRecovery()
@@ -257,11 +339,18 @@ void TestPlatform::rendererRecovery()
     RendererRecovery recovery;
     QString seen;
     for (const QString& step : events.split(u' ')) {
-        const auto event = step[0] == u'e' ? RendererRecovery::Event::RendererEnded : RendererRecovery::Event::ProgramNavigated;
+        const auto event =
+            step[0] == u'e' ? RendererRecovery::Event::RendererEnded : RendererRecovery::Event::ProgramNavigated;
         switch (recovery.handle(event, step.mid(1).toLongLong() * 1000)) {
-        case RendererRecovery::Action::None: seen += u'-'; break;
-        case RendererRecovery::Action::Reload: seen += u'r'; break;
-        case RendererRecovery::Action::ShowBlank: seen += u'b'; break;
+        case RendererRecovery::Action::None:
+            seen += u'-';
+            break;
+        case RendererRecovery::Action::Reload:
+            seen += u'r';
+            break;
+        case RendererRecovery::Action::ShowBlank:
+            seen += u'b';
+            break;
         }
     }
     QCOMPARE(seen, actions);
@@ -336,8 +425,8 @@ void TestPlatform::gpuDeviceFromNodes_data()
     QTest::addColumn<bool>("possible");
     QTest::newRow("no /dev/dri (container, VM)") << QStringList() << false << false;
     QTest::newRow("only the by-path folder") << QStringList{QStringLiteral("by-path")} << false << false;
-    QTest::newRow("card and render node") << QStringList{QStringLiteral("card0"), QStringLiteral("renderD128")} << false
-                                          << true;
+    QTest::newRow("card and render node")
+        << QStringList{QStringLiteral("card0"), QStringLiteral("renderD128")} << false << true;
     QTest::newRow("render node alone") << QStringList{QStringLiteral("renderD129")} << false << true;
     QTest::newRow("NVIDIA without DRM nodes") << QStringList() << true << true;
 }
@@ -373,8 +462,8 @@ void TestPlatform::sessionBusNeverAutolaunched_data()
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("busInRuntimeFolder");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("desktop names its bus") << QByteArray("unix:path=/run/user/1000/bus") << false
-                                           << QByteArray("unix:path=/run/user/1000/bus");
+    QTest::newRow("desktop names its bus")
+        << QByteArray("unix:path=/run/user/1000/bus") << false << QByteArray("unix:path=/run/user/1000/bus");
     QTest::newRow("bus in the runtime folder") << QByteArray() << true << QByteArray();
     QTest::newRow("no bus anywhere") << QByteArray() << false << QByteArray("disabled:");
 }

@@ -114,8 +114,8 @@ void TestPlaybackSession::candidatesInOrder_data()
     QTest::newRow("nested playlist in its place")
         << Playlists{"/a.asx=/b.asx,rtsp://s.invalid/3", "/b.asx=mms://s.invalid/1,mms://s.invalid/2"}
         << QStringList{"mms://s.invalid/1", "mms://s.invalid/2", "rtsp://s.invalid/3"};
-    QTest::newRow("self reference skipped") << Playlists{"/a.asx=/a.asx,rtsp://s.invalid/1"}
-                                            << QStringList{"rtsp://s.invalid/1"};
+    QTest::newRow("self reference skipped")
+        << Playlists{"/a.asx=/a.asx,rtsp://s.invalid/1"} << QStringList{"rtsp://s.invalid/1"};
     QTest::newRow("repeated playlist fetched once")
         << Playlists{"/a.asx=/b.asx,/b.asx,rtsp://s.invalid/9", "/b.asx=mms://s.invalid/1"}
         << QStringList{"mms://s.invalid/1", "rtsp://s.invalid/9"};
@@ -168,11 +168,11 @@ void TestPlaybackSession::loopsAndCaps_data()
     QStringList dead;
     for (int i = 0; i < 25500; ++i)
         dead << QStringLiteral("rtsp://d.invalid/%1").arg(i);
-    QTest::newRow("25500 dead entries stop at the cap") << Playlists{"/a.asx=" + dead.join(u',')} << 30000 << true
-                                                       << int(PlaybackFailure::Refused) << 1
-                                                       << PlaybackSession::MaxAddressesTried - 1;
-    QTest::newRow("hanging entries stop at the time budget")
-        << Playlists{"/a.asx=" + dead.mid(0, 40).join(u',')} << 400 << false << int(PlaybackFailure::TimedOut) << 1 << 1;
+    QTest::newRow("25500 dead entries stop at the cap")
+        << Playlists{"/a.asx=" + dead.join(u',')} << 30000 << true << int(PlaybackFailure::Refused) << 1
+        << PlaybackSession::MaxAddressesTried - 1;
+    QTest::newRow("hanging entries stop at the time budget") << Playlists{"/a.asx=" + dead.mid(0, 40).join(u',')} << 400
+                                                             << false << int(PlaybackFailure::TimedOut) << 1 << 1;
 }
 
 void TestPlaybackSession::loopsAndCaps()
@@ -216,8 +216,10 @@ void TestPlaybackSession::reconnectCountsAndTiming_data()
     QTest::addColumn<bool>("givesUp");
 
     // Reopens at 100, 300, 700, 1100 ms; the next (1500 ms) would be over the budget.
-    QTest::newRow("server down: backoff until the budget is spent") << QList<int>{100, 200, 400} << 1300 << -1 << false << 4 << true;
-    QTest::newRow("server back after two failed reopens") << QList<int>{40, 80, 160} << 5000 << 2 << false << 3 << false;
+    QTest::newRow("server down: backoff until the budget is spent")
+        << QList<int>{100, 200, 400} << 1300 << -1 << false << 4 << true;
+    QTest::newRow("server back after two failed reopens")
+        << QList<int>{40, 80, 160} << 5000 << 2 << false << 3 << false;
     QTest::newRow("no reopens") << QList<int>{} << 500 << -1 << false << 0 << true;
     // Without the reset the second reopen (1000 ms) would be over the budget.
     QTest::newRow("stable runs earn them anew") << QList<int>{30, 1000} << 200 << 0 << true << 5 << false;
@@ -293,7 +295,8 @@ void TestPlaybackSession::stoppedOrReplacedStreamIsNeverReopened()
     Q_EMIT m_engine->ended(PlaybackFailure::Interrupted);
     m_session->setURL(QStringLiteral("rtsp://s.invalid/c")); // replaced while a reopen is pending
     m_clock.advance(1000);
-    QCOMPARE(m_engine->opened, (QList<QUrl>{QUrl("mms://s.invalid/a"), QUrl("mms://s.invalid/b"), QUrl("rtsp://s.invalid/c")}));
+    QCOMPARE(m_engine->opened,
+             (QList<QUrl>{QUrl("mms://s.invalid/a"), QUrl("mms://s.invalid/b"), QUrl("rtsp://s.invalid/c")}));
     QCOMPARE(m_session->stage(), PlaybackStage::Connecting);
 
     // Replaced while a reopen meets a dead server: the failed reopen schedules nothing.
@@ -383,7 +386,8 @@ void TestPlaybackSession::failureTexts_data()
     QTest::newRow("404") << int(PlaybackFailure::NotFound) << QStringLiteral("错误：找不到该节目");
     QTest::newRow("not a stream") << int(PlaybackFailure::NotAStream) << QStringLiteral("错误：不是可播放的媒体流");
     QTest::newRow("timeout") << int(PlaybackFailure::TimedOut) << QStringLiteral("错误：连接超时");
-    QTest::newRow("certificate") << int(PlaybackFailure::Certificate) << QStringLiteral("错误：服务器证书无效，连接不安全");
+    QTest::newRow("certificate") << int(PlaybackFailure::Certificate)
+                                 << QStringLiteral("错误：服务器证书无效，连接不安全");
     QTest::newRow("other") << int(PlaybackFailure::Other) << QStringLiteral("错误：无法播放");
 }
 
@@ -419,10 +423,9 @@ void TestPlaybackSession::entriesPlayInSequence_data()
         << Playlists{"/a.asx=rtsp://s.invalid/intro;mms://s.invalid/live"}
         << QStringList{"rtsp://s.invalid/intro", "mms://s.invalid/live"} << QStringList{"fails", "plays"}
         << PlaybackStage::Playing;
-    QTest::newRow("the last entry ends: stopped")
-        << Playlists{"/a.asx=rtsp://s.invalid/intro;rtsp://s.invalid/outro"}
-        << QStringList{"rtsp://s.invalid/intro", "rtsp://s.invalid/outro"} << QStringList{"ends", "ends"}
-        << PlaybackStage::Stopped;
+    QTest::newRow("the last entry ends: stopped") << Playlists{"/a.asx=rtsp://s.invalid/intro;rtsp://s.invalid/outro"}
+                                                  << QStringList{"rtsp://s.invalid/intro", "rtsp://s.invalid/outro"}
+                                                  << QStringList{"ends", "ends"} << PlaybackStage::Stopped;
     QTest::newRow("entries of a nested playlist in its place")
         << Playlists{"/a.asx=/b.asx;rtsp://s.invalid/after", "/b.asx=rtsp://s.invalid/b1;rtsp://s.invalid/b2"}
         << QStringList{"rtsp://s.invalid/b1", "rtsp://s.invalid/b2", "rtsp://s.invalid/after"}

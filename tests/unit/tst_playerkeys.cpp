@@ -2,15 +2,15 @@
 #include "BdImage.h"
 #include "BrowserControl.h"
 #include "Form1.h"
-#include "Module1.h"
 #include "MediaPlayer.h"
+#include "Module1.h"
 #include "PlayerKeys.h"
+#include "RegisterWindows.h"
 #include "SkinLabel.h"
 #include "StreamTable.h"
 #include "TreeView.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -80,21 +80,24 @@ void TestPlayerKeys::keysReachThePlayerAnywhere_data()
     // focus, key, modifiers, volume and paused before, then paused, mute and volume after.
     QTest::newRow("Ctrl+P in the tree") << "tree" << int(Qt::Key_P) << ctrl << 12 << false << true << false << 12;
     QTest::newRow("Ctrl+P on the player") << "player" << int(Qt::Key_P) << ctrl << 12 << false << true << false << 12;
-    QTest::newRow("Ctrl+P on the web pane") << "browser" << int(Qt::Key_P) << ctrl << 12 << false << true << false << 12;
+    QTest::newRow("Ctrl+P on the web pane")
+        << "browser" << int(Qt::Key_P) << ctrl << 12 << false << true << false << 12;
     QTest::newRow("Ctrl+P resumes") << "tree" << int(Qt::Key_P) << ctrl << 12 << true << false << false << 12;
     QTest::newRow("media play") << "tree" << int(Qt::Key_MediaPlay) << 0 << 12 << false << true << false << 12;
     QTest::newRow("media play/pause") << "window" << int(Qt::Key_MediaTogglePlayPause) << 0 << 12 << true << false
                                       << false << 12;
     QTest::newRow("media pause") << "tree" << int(Qt::Key_MediaPause) << 0 << 12 << false << true << false << 12;
-    QTest::newRow("media pause when paused") << "tree" << int(Qt::Key_MediaPause) << 0 << 12 << true << true << false
-                                             << 12;
+    QTest::newRow("media pause when paused")
+        << "tree" << int(Qt::Key_MediaPause) << 0 << 12 << true << true << false << 12;
     QTest::newRow("Ctrl+M in the tree") << "tree" << int(Qt::Key_M) << ctrl << 12 << false << false << true << 12;
     QTest::newRow("media mute") << "player" << int(Qt::Key_VolumeMute) << 0 << 12 << false << false << true << 12;
     QTest::newRow("Ctrl+Up in the tree") << "tree" << int(Qt::Key_Up) << ctrl << 12 << false << false << false << 17;
     QTest::newRow("media volume up") << "browser" << int(Qt::Key_VolumeUp) << 0 << 12 << false << false << false << 17;
-    QTest::newRow("volume up stops at 100") << "tree" << int(Qt::Key_Up) << ctrl << 98 << false << false << false << 100;
+    QTest::newRow("volume up stops at 100")
+        << "tree" << int(Qt::Key_Up) << ctrl << 98 << false << false << false << 100;
     QTest::newRow("Ctrl+Down in the tree") << "tree" << int(Qt::Key_Down) << ctrl << 12 << false << false << false << 7;
-    QTest::newRow("media volume down") << "window" << int(Qt::Key_VolumeDown) << 0 << 12 << false << false << false << 7;
+    QTest::newRow("media volume down") << "window" << int(Qt::Key_VolumeDown) << 0 << 12 << false << false << false
+                                       << 7;
     QTest::newRow("volume down stops at 0") << "tree" << int(Qt::Key_Down) << ctrl << 3 << false << false << false << 0;
 }
 

@@ -78,19 +78,22 @@ void TestPlaylist::sniffByContent_data()
     QTest::addColumn<Kind>("kind");
     QTest::newRow("asx") << QByteArray("<asx version=\"3.0\"><entry/></asx>") << Kind::Asx;
     QTest::newRow("upper case") << QByteArray("<ASX VERSION=3.0>") << Kind::Asx;
-    QTest::newRow("bom, blank lines, declaration, comments")
-        << QByteArray("\xEF\xBB\xBF \r\n\t<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- made by hand -->\n<!-- <html> -->\n<Asx>")
-        << Kind::Asx;
-    QTest::newRow("utf-16le with bom") << utf16(QStringLiteral("<?xml version=\"1.0\"?><asx version=\"3.0\">"), false) << Kind::Asx;
+    QTest::newRow("bom, blank lines, declaration, comments") << QByteArray(
+        "\xEF\xBB\xBF \r\n\t<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- made by hand -->\n<!-- <html> -->\n<Asx>")
+                                                             << Kind::Asx;
+    QTest::newRow("utf-16le with bom") << utf16(QStringLiteral("<?xml version=\"1.0\"?><asx version=\"3.0\">"), false)
+                                       << Kind::Asx;
     QTest::newRow("utf-16be with bom") << utf16(QStringLiteral("\n<ASX>"), true) << Kind::Asx;
     QTest::newRow("utf-16le without bom") << utf16(QStringLiteral("<asx>"), false, false) << Kind::Asx;
     QTest::newRow("server-side form") << QByteArray("<?wsx version=\"1.0\"?>\r\n<smil>\r\n<seq>") << Kind::Wsx;
     QTest::newRow("server-side form, upper case") << QByteArray("<?WSX version='1.0'?><SMIL>") << Kind::Wsx;
     QTest::newRow("reference") << QByteArray("[Reference]\r\nRef1=http://a/b?MSWMExt=.asf\r\n") << Kind::Reference;
-    QTest::newRow("reference, lower case, blank line first") << QByteArray("\r\n[reference]\nref1=mms://a/b") << Kind::Reference;
+    QTest::newRow("reference, lower case, blank line first")
+        << QByteArray("\r\n[reference]\nref1=mms://a/b") << Kind::Reference;
     QTest::newRow("name only starts like asx") << QByteArray("<asxml>") << Kind::NotPlaylist;
     QTest::newRow("html") << QByteArray("<!DOCTYPE html><html><body>") << Kind::NotPlaylist;
-    QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash\">") << Kind::NotPlaylist;
+    QTest::newRow("other xml") << QByteArray("<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash\">")
+                               << Kind::NotPlaylist;
     QTest::newRow("live-streaming index") << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n") << Kind::NotPlaylist;
     QTest::newRow("live-streaming index after an entry-info line")
         << QByteArray("#EXTM3U\r\n#EXTINF:10,\r\n#EXT-X-TARGETDURATION:10\r\nseg0.ts\r\n") << Kind::NotPlaylist;
@@ -101,7 +104,8 @@ void TestPlaylist::sniffByContent_data()
     QTest::newRow("text that is no address") << QByteArray("hello world\n") << Kind::NotPlaylist;
     QTest::newRow("pls") << QByteArray("[playlist]\nFile1=http://a/b\n") << Kind::Pls;
     QTest::newRow("pls, upper case, bom") << QByteArray("\xEF\xBB\xBF[PLAYLIST]\r\nNumberOfEntries=1\r\n") << Kind::Pls;
-    QTest::newRow("m3u in utf-16 without bom") << utf16(QStringLiteral("#EXTM3U\nhttp://a/b\n"), false, false) << Kind::M3u;
+    QTest::newRow("m3u in utf-16 without bom")
+        << utf16(QStringLiteral("#EXTM3U\nhttp://a/b\n"), false, false) << Kind::M3u;
     QTest::newRow("transport stream") << QByteArray("\x47\x40\x00\x10\x00\x00\xB0\x0D", 8) << Kind::NotPlaylist;
     QTest::newRow("empty") << QByteArray() << Kind::NotPlaylist;
     QTest::newRow("declaration cut off") << QByteArray("<?xml version=") << Kind::NotPlaylist;
@@ -125,14 +129,16 @@ void TestPlaylist::sniffPrefixWaitsOnlyWhileUndecided_data()
     QTest::newRow("reference decides on its header") << ref << 11 << Kind::Reference;
     QTest::newRow("a stream decides at its first byte") << QByteArray("\x47\x40\x11\x10", 4) << 1 << Kind::NotPlaylist;
     const QByteArray hls("#EXTM3U\n#EXT-X-VERSION:3\n");
-    QTest::newRow("live-streaming index decides at its first tag") << hls << int(hls.indexOf("#EXT-X") + 7) << Kind::NotPlaylist;
+    QTest::newRow("live-streaming index decides at its first tag")
+        << hls << int(hls.indexOf("#EXT-X") + 7) << Kind::NotPlaylist;
     const QByteArray m3u("#EXTM3U\n#EXTINF:-1,x\nh");
     QTest::newRow("m3u decides at its first entry") << m3u << int(m3u.size()) << Kind::M3u;
     QTest::newRow("bare list decides on its scheme") << QByteArray("rtsp://a/b") << 7 << Kind::M3u;
     QTest::newRow("pls decides on its header") << QByteArray("[playlist]\n") << 10 << Kind::Pls;
     QTest::newRow("other root decides with its name") << QByteArray("<html>") << 6 << Kind::NotPlaylist;
     const QByteArray endless = "<!--" + QByteArray(playlist::sniffWindow, 'x');
-    QTest::newRow("endless comment gives up at the window") << endless << int(playlist::sniffWindow) << Kind::NotPlaylist;
+    QTest::newRow("endless comment gives up at the window")
+        << endless << int(playlist::sniffWindow) << Kind::NotPlaylist;
 }
 
 void TestPlaylist::sniffPrefixWaitsOnlyWhileUndecided()
@@ -173,26 +179,31 @@ void TestPlaylist::parseKeepsOrder_data()
         << QByteArray("<ASX><Entry><REF HREF='mms://a/1'/><ref Href=http://a/2 ><rEf hReF = \"http://a/3\" /></Entry>"
                       "<ENTRYREF HREF=http://a/4.asx></ASX>")
         << QStringList{"mms://a/1", "http://a/2", "http://a/3", "http://a/4.asx"};
-    QTest::newRow("entities and bare ampersands")
-        << QByteArray("<asx><ref href=\"http://a/s?x=1&amp;y=2&#38;z=3&#x26;w=4\"/><ref href=\"http://a/t?x=1&y=2\"/></asx>")
-        << QStringList{"http://a/s?x=1&y=2&z=3&w=4", "http://a/t?x=1&y=2"};
-    QTest::newRow("relative addresses against the playlist's own")
-        << QByteArray("<asx><ref href=\"live.asf\"/><ref href=\"/root.asf\"/><ref href=\"../up.asf\"/><ref href=\"//other.example/x\"/></asx>")
-        << QStringList{"http://srv.example/asx/cctv/live.asf", "http://srv.example/root.asf", "http://srv.example/asx/up.asf",
-                       "http://other.example/x"};
+    QTest::newRow("entities and bare ampersands") << QByteArray(
+        "<asx><ref href=\"http://a/s?x=1&amp;y=2&#38;z=3&#x26;w=4\"/><ref href=\"http://a/t?x=1&y=2\"/></asx>")
+                                                  << QStringList{"http://a/s?x=1&y=2&z=3&w=4", "http://a/t?x=1&y=2"};
+    QTest::newRow("relative addresses against the playlist's own") << QByteArray(
+        "<asx><ref href=\"live.asf\"/><ref href=\"/root.asf\"/><ref href=\"../up.asf\"/><ref href=\"//other.example/x\"/></asx>")
+                                                                   << QStringList{
+                                                                          "http://srv.example/asx/cctv/live.asf",
+                                                                          "http://srv.example/root.asf",
+                                                                          "http://srv.example/asx/up.asf",
+                                                                          "http://other.example/x"};
     QTest::newRow("whitespace around the address")
         << QByteArray("<asx><ref href=\"\r\n   mms://a/1 \t\"/><ref href=\"   \"/></asx>") << QStringList{"mms://a/1"};
-    QTest::newRow("duplicates: first one kept")
-        << QByteArray("<asx><entry><ref href=\"http://a/1\"/><ref href=\"http://a/2\"/></entry><entry><ref href=\"http://a/1\"/></entry></asx>")
-        << QStringList{"http://a/1", "http://a/2"};
-    QTest::newRow("comments and cdata are not read")
-        << QByteArray("<asx><!-- <ref href=\"http://old/\"/> --><abstract><![CDATA[<ref href=\"http://x/\">]]></abstract><ref href=\"http://a/1\"/></asx>")
-        << QStringList{"http://a/1"};
+    QTest::newRow("duplicates: first one kept") << QByteArray(
+        "<asx><entry><ref href=\"http://a/1\"/><ref href=\"http://a/2\"/></entry><entry><ref href=\"http://a/1\"/></entry></asx>")
+                                                << QStringList{"http://a/1", "http://a/2"};
+    QTest::newRow("comments and cdata are not read") << QByteArray(
+        "<asx><!-- <ref href=\"http://old/\"/> --><abstract><![CDATA[<ref href=\"http://x/\">]]></abstract><ref href=\"http://a/1\"/></asx>")
+                                                     << QStringList{"http://a/1"};
     QTest::newRow("unclosed tag ends at the next one")
-        << QByteArray("<asx><entry><ref href=\"http://a/1\"\n<ref href=\"http://a/2\"></entry></asx>") << QStringList{"http://a/1", "http://a/2"};
-    QTest::newRow("utf-16 with bom")
-        << utf16(QStringLiteral("<?xml version=\"1.0\"?>\r\n<ASX version=\"3.0\"><Entry><Ref href=\"mms://a/1\"/></Entry></ASX>"), false)
-        << QStringList{"mms://a/1"};
+        << QByteArray("<asx><entry><ref href=\"http://a/1\"\n<ref href=\"http://a/2\"></entry></asx>")
+        << QStringList{"http://a/1", "http://a/2"};
+    QTest::newRow("utf-16 with bom") << utf16(
+        QStringLiteral(
+            "<?xml version=\"1.0\"?>\r\n<ASX version=\"3.0\"><Entry><Ref href=\"mms://a/1\"/></Entry></ASX>"),
+        false) << QStringList{"mms://a/1"};
     QTest::newRow("server-side form, nested")
         << QByteArray("<?wsx version=\"1.0\"?>\r\n<smil>\r\n <seq id=\"s\">\r\n  <media src=\"http://a/1\"/>\r\n"
                       "  <switch><media src=\"mms://a/2\"/><ref src=\"rtsp://a/3\"/></switch>\r\n"
@@ -203,7 +214,8 @@ void TestPlaylist::parseKeepsOrder_data()
                       "[Other]\r\nRef3=http://ignored/\r\n")
         << QStringList{"http://a/1?MSWMExt=.asf", "mms://a/2"};
     QTest::newRow("truncated: refs before the damage stand")
-        << QByteArray("<asx><entry><ref href=\"http://a/1\"/></entry><entry><ref href=\"http://a/2") << QStringList{"http://a/1"};
+        << QByteArray("<asx><entry><ref href=\"http://a/1\"/></entry><entry><ref href=\"http://a/2")
+        << QStringList{"http://a/1"};
 }
 
 void TestPlaylist::parseKeepsOrder()
@@ -225,47 +237,54 @@ void TestPlaylist::parseGroupsEntries_data()
                       "<Entry><Ref href=\"mms://a/live\"/><Ref href=\"http://a/live\"/></Entry>\r\n</ASX>")
         << QStringList{"http://a/intro.wmv", "mms://a/live http://a/live"};
     QTest::newRow("top-level ref and entryref are entries of their own")
-        << QByteArray("<asx><ref href=\"http://top/0\"/><entry><ref href=\"mms://a/1\"/><ref href=\"http://a/2\"/></entry>"
-                      "<entryref href=\"http://b/more.asx\"/><entry><ref href=\"rtsp://c/3\"/></entry></asx>")
+        << QByteArray(
+               "<asx><ref href=\"http://top/0\"/><entry><ref href=\"mms://a/1\"/><ref href=\"http://a/2\"/></entry>"
+               "<entryref href=\"http://b/more.asx\"/><entry><ref href=\"rtsp://c/3\"/></entry></asx>")
         << QStringList{"http://top/0", "mms://a/1 http://a/2", "http://b/more.asx", "rtsp://c/3"};
     QTest::newRow("an entry left open ends at the next")
         << QByteArray("<asx><entry><ref href=\"http://a/1\"/><entry><ref href=\"http://a/2\"/></asx>")
         << QStringList{"http://a/1", "http://a/2"};
-    QTest::newRow("empty and refused-only entries are left out, duplicates within an entry once")
-        << QByteArray("<asx><entry/><entry><ref href=\"file:///x\"/></entry>"
-                      "<entry><ref href=\"http://a/1\"/><ref href=\"http://a/1\"/></entry><entry><ref href=\"http://a/1\"/></entry></asx>")
-        << QStringList{"http://a/1", "http://a/1"};
-    QTest::newRow("base of the document")
-        << QByteArray("<asx><base href=\"http://cdn.example/live/\"/><entry><ref href=\"ch1.asf\"/><ref href=\"/ch1b.asf\"/></entry></asx>")
-        << QStringList{"http://cdn.example/live/ch1.asf http://cdn.example/ch1b.asf"};
-    QTest::newRow("base of one entry, upper case, relative itself")
-        << QByteArray("<ASX><ENTRY><BASE HREF=\"../mirror/\"/><REF HREF=\"a.asf\"/></ENTRY><ENTRY><REF HREF=\"b.asf\"/></ENTRY></ASX>")
-        << QStringList{"http://srv.example/asx/mirror/a.asf", "http://srv.example/asx/cctv/b.asf"};
-    QTest::newRow("base naming a file does not let a ref out")
-        << QByteArray("<asx><base href=\"file:///etc/\"/><entry><ref href=\"passwd\"/><ref href=\"http://ok/1\"/></entry></asx>")
-        << QStringList{"http://ok/1"};
+    QTest::newRow("empty and refused-only entries are left out, duplicates within an entry once") << QByteArray(
+        "<asx><entry/><entry><ref href=\"file:///x\"/></entry>"
+        "<entry><ref href=\"http://a/1\"/><ref href=\"http://a/1\"/></entry><entry><ref href=\"http://a/1\"/></entry></asx>")
+                                                                                                  << QStringList{
+                                                                                                         "http://a/1",
+                                                                                                         "http://a/1"};
+    QTest::newRow("base of the document") << QByteArray(
+        "<asx><base href=\"http://cdn.example/live/\"/><entry><ref href=\"ch1.asf\"/><ref href=\"/ch1b.asf\"/></entry></asx>")
+                                          << QStringList{"http://cdn.example/live/ch1.asf http://cdn.example/ch1b.asf"};
+    QTest::newRow("base of one entry, upper case, relative itself") << QByteArray(
+        "<ASX><ENTRY><BASE HREF=\"../mirror/\"/><REF HREF=\"a.asf\"/></ENTRY><ENTRY><REF HREF=\"b.asf\"/></ENTRY></ASX>")
+                                                                    << QStringList{
+                                                                           "http://srv.example/asx/mirror/a.asf",
+                                                                           "http://srv.example/asx/cctv/b.asf"};
+    QTest::newRow("base naming a file does not let a ref out") << QByteArray(
+        "<asx><base href=\"file:///etc/\"/><entry><ref href=\"passwd\"/><ref href=\"http://ok/1\"/></entry></asx>")
+                                                               << QStringList{"http://ok/1"};
     QTest::newRow("repeat, param, moreinfo, cdata, comments and entities")
         << QByteArray("<asx version=\"3.0\"><param name=\"Prebuffer\" value=\"true\"/><repeat count=\"2\">"
                       "<entry><title><![CDATA[<ref href=\"http://x/\"/>]]></title><moreinfo href=\"http://info/\"/>"
                       "<param name=\"x\" value=\"http://param/\"/><!-- <ref href=\"http://old/\"/> -->"
                       "<ref href=\"http://a/s?x=1&amp;y=2\"/></entry></repeat></asx>")
         << QStringList{"http://a/s?x=1&y=2"};
-    QTest::newRow("server-side form: media in sequence, a switch is one entry")
-        << QByteArray("<?wsx version=\"1.0\"?><smil><seq><media src=\"http://a/1\"/>"
-                      "<switch><media src=\"mms://a/2\"/><media src=\"rtsp://a/2\"/></switch><media src=\"http://a/3\"/></seq></smil>")
-        << QStringList{"http://a/1", "mms://a/2 rtsp://a/2", "http://a/3"};
+    QTest::newRow("server-side form: media in sequence, a switch is one entry") << QByteArray(
+        "<?wsx version=\"1.0\"?><smil><seq><media src=\"http://a/1\"/>"
+        "<switch><media src=\"mms://a/2\"/><media src=\"rtsp://a/2\"/></switch><media src=\"http://a/3\"/></seq></smil>")
+                                                                                << QStringList{"http://a/1",
+                                                                                               "mms://a/2 rtsp://a/2",
+                                                                                               "http://a/3"};
     QTest::newRow("reference: numbered refs are alternatives")
         << QByteArray("[Reference]\r\nRef1=http://a/live?MSWMExt=.asf\r\nRef2=http://b/live?MSWMExt=.asf\r\n")
         << QStringList{"http://a/live?MSWMExt=.asf http://b/live?MSWMExt=.asf"};
-    QTest::newRow("pls: files in number order, each an entry")
-        << QByteArray("[playlist]\r\nNumberOfEntries=3\r\nFile2=http://b/live\r\nTitle2=B\r\nFile1=\"http://a/live\"\r\n"
-                      "file3=C:\\music\\x.mp3\r\nVersion=2\r\n")
-        << QStringList{"http://a/live", "http://b/live"};
+    QTest::newRow("pls: files in number order, each an entry") << QByteArray(
+        "[playlist]\r\nNumberOfEntries=3\r\nFile2=http://b/live\r\nTitle2=B\r\nFile1=\"http://a/live\"\r\n"
+        "file3=C:\\music\\x.mp3\r\nVersion=2\r\n") << QStringList{"http://a/live", "http://b/live"};
     QTest::newRow("m3u: extended, relative and comment lines")
-        << QByteArray("#EXTM3U\r\n#EXTINF:-1,Radio One\r\nhttp://a/one\r\n\r\n#EXTINF:-1,Two\r\ntwo.mp3\r\n/root/three\r\n")
+        << QByteArray(
+               "#EXTM3U\r\n#EXTINF:-1,Radio One\r\nhttp://a/one\r\n\r\n#EXTINF:-1,Two\r\ntwo.mp3\r\n/root/three\r\n")
         << QStringList{"http://a/one", "http://srv.example/asx/cctv/two.mp3", "http://srv.example/root/three"};
-    QTest::newRow("m3u: bare addresses")
-        << QByteArray("mms://a/1\nrtsp://b/2\n") << QStringList{"mms://a/1", "rtsp://b/2"};
+    QTest::newRow("m3u: bare addresses") << QByteArray("mms://a/1\nrtsp://b/2\n")
+                                         << QStringList{"mms://a/1", "rtsp://b/2"};
 }
 
 void TestPlaylist::parseGroupsEntries()
@@ -294,7 +313,8 @@ void TestPlaylist::parseReadsDeclaredEncodings_data()
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QString>("url");
     auto asx = [&](const char* declared) {
-        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<asx><entry><ref href=\"http://a/%2\"/></entry></asx>")
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<asx><entry><ref href=\"http://a/%2\"/></entry></asx>")
             .arg(QLatin1String(declared), channel);
     };
     for (const char* encoding : {"gb2312", "GBK", "gb18030", "big5", "utf-8"}) {
@@ -313,7 +333,8 @@ void TestPlaylist::parseReadsDeclaredEncodings_data()
         << QByteArray() << expected;
     QTest::newRow("utf-16 declared, bytes are 8-bit") << asx("utf-16").toUtf8() << QByteArray() << expected;
     QTest::newRow("utf-16 with bom, declared utf-16") << utf16(asx("UTF-16"), false) << QByteArray() << expected;
-    QTest::newRow("utf-16 big-endian with bom, answer says utf-8") << utf16(asx("UTF-16"), true) << QByteArray("utf-8") << expected;
+    QTest::newRow("utf-16 big-endian with bom, answer says utf-8")
+        << utf16(asx("UTF-16"), true) << QByteArray("utf-8") << expected;
     QTest::newRow("unknown encoding name: utf-8 taken") << asx("x-no-such").toUtf8() << QByteArray("bogus") << expected;
     QTest::newRow("pls in gbk") << encoded("GBK", QStringLiteral("[playlist]\r\nFile1=http://a/%1\r\n").arg(channel))
                                 << QByteArray("GBK") << expected;
@@ -336,7 +357,8 @@ void TestPlaylist::parseRefusesWhatIsNotANetworkStream_data()
     const QUrl none;
     QTest::newRow("file url") << QByteArray("file:///etc/passwd") << base;
     QTest::newRow("local path, no base") << QByteArray("/etc/passwd") << none;
-    QTest::newRow("local path against a local playlist") << QByteArray("/etc/passwd") << QUrl(QStringLiteral("file:///tmp/a.asx"));
+    QTest::newRow("local path against a local playlist")
+        << QByteArray("/etc/passwd") << QUrl(QStringLiteral("file:///tmp/a.asx"));
     QTest::newRow("drive path") << QByteArray("C:\\x\\y.wmv") << base;
     QTest::newRow("drive path, forward slashes") << QByteArray("c:/x.wmv") << base;
     QTest::newRow("share") << QByteArray("\\\\server\\share\\x.wmv") << base;
@@ -357,7 +379,8 @@ void TestPlaylist::parseRefusesWhatIsNotANetworkStream()
 {
     QFETCH(QByteArray, href);
     QFETCH(QUrl, base);
-    const playlist::Parsed mixed = playlist::parse("<asx><ref href=\"" + href + "\"/><ref href=\"http://ok/1\"/></asx>", base);
+    const playlist::Parsed mixed =
+        playlist::parse("<asx><ref href=\"" + href + "\"/><ref href=\"http://ok/1\"/></asx>", base);
     QCOMPARE(strings(mixed.candidates), QStringList{"http://ok/1"});
     QCOMPARE(mixed.refused, QStringList{QString::fromUtf8(href)});
 

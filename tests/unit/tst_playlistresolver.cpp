@@ -33,7 +33,8 @@ struct Recorder
 {
     explicit Recorder(PlaylistResolver& resolver)
     {
-        QObject::connect(&resolver, &PlaylistResolver::finished, &resolver, [this](const Outcome& o) { outcomes.append(o); });
+        QObject::connect(&resolver, &PlaylistResolver::finished, &resolver,
+                         [this](const Outcome& o) { outcomes.append(o); });
     }
     QList<Outcome> outcomes;
 };
@@ -84,20 +85,24 @@ public:
                         const QByteArray head = buffer->first(end);
                         buffer->remove(0, end + 4);
                         requests.append(head);
-                        const QByteArray line = head.first(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
+                        const QByteArray line =
+                            head.first(head.indexOf("\r\n") < 0 ? head.size() : head.indexOf("\r\n"));
                         if (line.startsWith("CONNECT ")) {
                             socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
                             socket->disconnectFromHost();
                             return;
                         }
-                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: "
-                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType
+                                      + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                     }
                 });
             }
         });
     }
-    QString url(const QByteArray& path) const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path); }
+    QString url(const QByteArray& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + QString::fromLatin1(path);
+    }
     quint16 port() const { return m_server.serverPort(); }
 
     QByteArray body = "<asx><entry><ref href=\"http://media.example/1\"/></entry></asx>";
@@ -113,7 +118,8 @@ private:
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -134,7 +140,8 @@ private:
 Outcome resolveOnce(PlaylistResolver& resolver, const QUrl& url)
 {
     QList<Outcome> got;
-    const auto connection = QObject::connect(&resolver, &PlaylistResolver::finished, &resolver, [&](const Outcome& o) { got.append(o); });
+    const auto connection =
+        QObject::connect(&resolver, &PlaylistResolver::finished, &resolver, [&](const Outcome& o) { got.append(o); });
     resolver.resolve(url);
     (void)QTest::qWaitFor([&] { return !got.isEmpty(); }, waitMs);
     QObject::disconnect(connection);
@@ -180,7 +187,8 @@ private:
     QString fill(QString text) const
     {
         return text.replace(QLatin1String("{server}"), m_server.url(""))
-            .replace(QLatin1String("{mmsh}"), QString(m_server.url("")).replace(QLatin1String("http:"), QLatin1String("mmsh:")))
+            .replace(QLatin1String("{mmsh}"),
+                     QString(m_server.url("")).replace(QLatin1String("http:"), QLatin1String("mmsh:")))
             .replace(QLatin1String("{refused}"), m_refusedUrl)
             .replace(QLatin1String("{selfsigned}"), QStringLiteral("https://127.0.0.1:%1").arg(m_tls.serverPort()));
     }
@@ -202,10 +210,11 @@ void TestPlaylistResolver::initTestCase()
     }
     {
         // A throwaway self-signed certificate.
-        const QString key = m_dir.filePath(QStringLiteral("key.pem")), cert = m_dir.filePath(QStringLiteral("cert.pem"));
+        const QString key = m_dir.filePath(QStringLiteral("key.pem")),
+                      cert = m_dir.filePath(QStringLiteral("cert.pem"));
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                                  "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                                                  "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert});
         QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
         QFile keyFile(key), certFile(cert);
         QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
@@ -215,28 +224,44 @@ void TestPlaylistResolver::initTestCase()
         m_tls.setSslConfiguration(config);
         QVERIFY(m_tls.listen(QHostAddress::LocalHost));
     }
-    const QByteArray asx = "<ASX version=\"3.0\">\r\n<Entry><Ref href=\"live.ts\"/><Ref href=\"mms://media.example/cctv1\"/></Entry>\r\n</ASX>\r\n";
+    const QByteArray asx =
+        "<ASX version=\"3.0\">\r\n<Entry><Ref href=\"live.ts\"/><Ref href=\"mms://media.example/cctv1\"/></Entry>\r\n</ASX>\r\n";
     m_server.route("/asx/cctv1.asx", Response::data(asx, "video/x-ms-asf"));
     m_server.route("/old.asx", Response::redirect("/asx/cctv1.asx"));
     m_server.route("/as-html.asx", Response::data(asx, "text/html"));
-    m_server.route("/ref.asx", Response::data("[Reference]\r\nRef1=http://media.example/a?MSWMExt=.asf\r\nRef2=mmst://media.example/a\r\n", "text/plain"));
-    m_server.route("/live.m3u8", Response::data("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n", "application/vnd.apple.mpegurl"));
+    m_server.route(
+        "/ref.asx",
+        Response::data("[Reference]\r\nRef1=http://media.example/a?MSWMExt=.asf\r\nRef2=mmst://media.example/a\r\n",
+                       "text/plain"));
+    m_server.route("/live.m3u8", Response::data("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n",
+                                                "application/vnd.apple.mpegurl"));
     m_server.route("/gone.asx", status(410));
     m_server.route("/forbidden.asx", status(403));
     m_server.route("/broken.asx", status(500));
-    m_server.route("/page.html", Response::data("<!DOCTYPE html>\n<html><head><title>x</title></head></html>", "text/html"));
+    m_server.route("/page.html",
+                   Response::data("<!DOCTYPE html>\n<html><head><title>x</title></head></html>", "text/html"));
     m_server.route("/page.bin", Response::data("  <html><body>hello</body></html>", "application/octet-stream"));
     m_server.route("/text.asx", Response::data("Service temporarily closed", "text/html; charset=utf-8"));
     m_server.route("/empty.asx", Response::data("", "video/x-ms-asf"));
-    m_server.route("/truncated.asx", Response::data("<asx version=\"3.0\"><entry><ref href=\"http://media.exa", "video/x-ms-asf"));
-    m_server.route("/half.asx", Response::data("<asx><entry><ref href=\"http://media.example/1\"/></entry><entry><ref href=\"http://me", "video/x-ms-asf"));
-    Response cut = Response::data("<asx><entry><ref href=\"http://media.example/1\"/></entry><entry><ref href=\"http://media.example/2\"/></entry></asx>", "video/x-ms-asf");
+    m_server.route("/truncated.asx",
+                   Response::data("<asx version=\"3.0\"><entry><ref href=\"http://media.exa", "video/x-ms-asf"));
+    m_server.route(
+        "/half.asx",
+        Response::data("<asx><entry><ref href=\"http://media.example/1\"/></entry><entry><ref href=\"http://me",
+                       "video/x-ms-asf"));
+    Response cut = Response::data(
+        "<asx><entry><ref href=\"http://media.example/1\"/></entry><entry><ref href=\"http://media.example/2\"/></entry></asx>",
+        "video/x-ms-asf");
     cut.dropAfter = cut.body.indexOf("<entry>", 10) + 20;
     m_server.route("/cut.asx", cut);
-    Response cutLines = Response::data("[Reference]\r\nRef1=http://media.example/1\r\nRef2=http://media.example/2\r\n", "text/plain");
+    Response cutLines =
+        Response::data("[Reference]\r\nRef1=http://media.example/1\r\nRef2=http://media.example/2\r\n", "text/plain");
     cutLines.dropAfter = cutLines.body.indexOf("Ref2") + 18;
     m_server.route("/cut-ref.asx", cutLines);
-    m_server.route("/local.asx", Response::data("<asx><ref href=\"file:///etc/passwd\"/><ref href=\"lavf://x\"/><ref href=\"C:\\a.wmv\"/></asx>", "video/x-ms-asf"));
+    m_server.route(
+        "/local.asx",
+        Response::data("<asx><ref href=\"file:///etc/passwd\"/><ref href=\"lavf://x\"/><ref href=\"C:\\a.wmv\"/></asx>",
+                       "video/x-ms-asf"));
     m_server.route("/to-mms.asx", Response::redirect("mms://media.example/live"));
     m_server.route("/to-file.asx", Response::redirect("file:///etc/passwd"));
     m_server.route("/loop-a", Response::redirect("/loop-b"));
@@ -244,7 +269,7 @@ void TestPlaylistResolver::initTestCase()
     m_server.route("/self-redirect.asx", Response::redirect("/self-redirect.asx", 301));
     for (int hop = 0; hop < 12; ++hop)
         m_server.route("/hop/" + QByteArray::number(hop), Response::redirect("/hop/" + QByteArray::number(hop + 1)));
- {
+    {
         // 64 MB of a playlist's worth of spaces, gzipped to some 64 KB.
         QProcess gzip;
         gzip.start(QStringLiteral("gzip"), {"-c"});
@@ -278,7 +303,8 @@ void TestPlaylistResolver::initTestCase()
     }
     m_server.route("/me.asx", Response::data("<asx><entry><ref href=\"me.asx\"/></entry></asx>", "video/x-ms-asf"));
     m_server.route("/me-too.asx", Response::redirect("/me-real.asx"));
-    m_server.route("/me-real.asx", Response::data("<asx><ref href=\"/me-too.asx\"/><ref href=\"/live.ts\"/></asx>", "video/x-ms-asf"));
+    m_server.route("/me-real.asx",
+                   Response::data("<asx><ref href=\"/me-too.asx\"/><ref href=\"/live.ts\"/></asx>", "video/x-ms-asf"));
 }
 
 void TestPlaylistResolver::outcomes_data()
@@ -297,25 +323,27 @@ void TestPlaylistResolver::outcomes_data()
                               << QStringList{"{server}/asx/live.ts", "mms://media.example/cctv1"};
     QTest::newRow("playlist behind a redirect: relative to where it was found")
         << "{server}/old.asx" << playlist << none << QStringList{"{server}/asx/live.ts", "mms://media.example/cctv1"};
-    QTest::newRow("playlist sent as text/html") << "{server}/as-html.asx" << playlist << none
-                                                << QStringList{"{server}/live.ts", "mms://media.example/cctv1"};
+    QTest::newRow("playlist sent as text/html")
+        << "{server}/as-html.asx" << playlist << none << QStringList{"{server}/live.ts", "mms://media.example/cctv1"};
     // Its http entries are Windows Media servers' addresses: asked for as MMS over HTTP first.
     QTest::newRow("reference form") << "{server}/ref.asx" << playlist << none
-                                    << QStringList{"mmsh://media.example/a?MSWMExt=.asf", "http://media.example/a?MSWMExt=.asf",
-                                                   "mmst://media.example/a"};
-    QTest::newRow("playlist cut off by the server: whole refs stand") << "{server}/cut.asx" << playlist << none
-                                                                      << QStringList{"http://media.example/1"};
+                                    << QStringList{"mmsh://media.example/a?MSWMExt=.asf",
+                                                   "http://media.example/a?MSWMExt=.asf", "mmst://media.example/a"};
+    QTest::newRow("playlist cut off by the server: whole refs stand")
+        << "{server}/cut.asx" << playlist << none << QStringList{"http://media.example/1"};
     QTest::newRow("reference form cut off mid-line") << "{server}/cut-ref.asx" << playlist << none
                                                      << QStringList{"mmsh://media.example/1", "http://media.example/1"};
-    QTest::newRow("MMS-over-HTTP server: played as such") << "{server}/wms/live" << playlist << none
-                                                          << QStringList{"{mmsh}/wms/live"};
+    QTest::newRow("MMS-over-HTTP server: played as such")
+        << "{server}/wms/live" << playlist << none << QStringList{"{mmsh}/wms/live"};
     QTest::newRow("MMS-over-HTTP server behind a redirect: where it was found")
         << "{server}/wms/old" << playlist << none << QStringList{"{mmsh}/wms/live"};
     QTest::newRow("MMS-over-HTTP server: 404") << "{server}/wms/missing" << failed << PlaybackFailure::NotFound << no;
-    QTest::newRow("truncated after one ref") << "{server}/half.asx" << playlist << none << QStringList{"http://media.example/1"};
-    QTest::newRow("names itself and a stream") << "{server}/me-too.asx" << playlist << none << QStringList{"{server}/live.ts"};
-    QTest::newRow("redirect to a stream of another scheme") << "{server}/to-mms.asx" << playlist << none
-                                                            << QStringList{"mms://media.example/live"};
+    QTest::newRow("truncated after one ref")
+        << "{server}/half.asx" << playlist << none << QStringList{"http://media.example/1"};
+    QTest::newRow("names itself and a stream")
+        << "{server}/me-too.asx" << playlist << none << QStringList{"{server}/live.ts"};
+    QTest::newRow("redirect to a stream of another scheme")
+        << "{server}/to-mms.asx" << playlist << none << QStringList{"mms://media.example/live"};
     QTest::newRow("redirect to a local file") << "{server}/to-file.asx" << failed << PlaybackFailure::Forbidden << no;
     QTest::newRow("hls goes to the engine") << "{server}/live.m3u8" << stream << none << no;
     QTest::newRow("rtsp goes to the engine") << "rtsp://media.example/live" << stream << none << no;
@@ -330,14 +358,16 @@ void TestPlaylistResolver::outcomes_data()
     QTest::newRow("html bytes, binary type") << "{server}/page.bin" << failed << PlaybackFailure::NotAStream << no;
     QTest::newRow("text sent as text/html") << "{server}/text.asx" << failed << PlaybackFailure::NotAStream << no;
     QTest::newRow("empty body") << "{server}/empty.asx" << failed << PlaybackFailure::NotAStream << no;
-    QTest::newRow("truncated before any ref") << "{server}/truncated.asx" << failed << PlaybackFailure::NotAStream << no;
+    QTest::newRow("truncated before any ref")
+        << "{server}/truncated.asx" << failed << PlaybackFailure::NotAStream << no;
     QTest::newRow("refs to local files only") << "{server}/local.asx" << failed << PlaybackFailure::Forbidden << no;
     QTest::newRow("local file given directly") << "file:///etc/passwd" << failed << PlaybackFailure::Forbidden << no;
     QTest::newRow("redirect loop") << "{server}/loop-a" << failed << PlaybackFailure::Loop << no;
     QTest::newRow("redirect to itself") << "{server}/self-redirect.asx" << failed << PlaybackFailure::Loop << no;
     QTest::newRow("too many redirects") << "{server}/hop/0" << failed << PlaybackFailure::Loop << no;
     QTest::newRow("self-signed certificate") << "{selfsigned}/a.asx" << failed << PlaybackFailure::Certificate << no;
-    QTest::newRow("compressed although not asked: a gzip bomb") << "{server}/bomb.asx" << failed << PlaybackFailure::NotAStream << no;
+    QTest::newRow("compressed although not asked: a gzip bomb")
+        << "{server}/bomb.asx" << failed << PlaybackFailure::NotAStream << no;
     QTest::newRow("playlist naming only itself") << "{server}/me.asx" << failed << PlaybackFailure::Loop << no;
 }
 
@@ -429,14 +459,17 @@ void TestPlaylistResolver::streamsAreHandedOver_data()
     };
     Response icy = live("video/mp2t");
     icy.headers.append(qMakePair(QByteArray("icy-name"), QByteArray("Radio")));
-    Response index = framed(Response::data("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n",
-                                           "application/vnd.apple.mpegurl"), Response::Framing::CloseDelimited);
+    Response index = framed(
+        Response::data("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n", "application/vnd.apple.mpegurl"),
+        Response::Framing::CloseDelimited);
     QTest::newRow("live TS, no length") << QByteArray("/h-live.ts") << live("video/mp2t") << true;
-    QTest::newRow("live, chunked") << QByteArray("/h-chunked.ts")
-                                   << framed(Response::generated(qint64(1) << 30, "video/x-flv"), Response::Framing::Chunked) << true;
-    QTest::newRow("untyped: told by its bytes, sniffed bytes kept") << QByteArray("/h-untyped") << live("application/octet-stream") << true;
-    QTest::newRow("a file of declared length: the engine seeks in it") << QByteArray("/h-file.ts")
-                                                                       << Response::generated(1 << 20, "video/mp2t") << false;
+    QTest::newRow("live, chunked") << QByteArray(
+        "/h-chunked.ts") << framed(Response::generated(qint64(1) << 30, "video/x-flv"), Response::Framing::Chunked)
+                                   << true;
+    QTest::newRow("untyped: told by its bytes, sniffed bytes kept")
+        << QByteArray("/h-untyped") << live("application/octet-stream") << true;
+    QTest::newRow("a file of declared length: the engine seeks in it")
+        << QByteArray("/h-file.ts") << Response::generated(1 << 20, "video/mp2t") << false;
     QTest::newRow("sound: the engine asks for its titles") << QByteArray("/h-radio") << live("audio/mpeg") << false;
     QTest::newRow("ICY server, any type") << QByteArray("/h-icy") << icy << false;
     QTest::newRow("live index: relative segments") << QByteArray("/h-index.m3u8") << index << false;
@@ -470,7 +503,8 @@ void TestPlaylistResolver::streamsAreHandedOver()
 // then asks nobody.
 void TestPlaylistResolver::streamFetchedAheadIsHandedOverOnce()
 {
-    m_server.route("/ahead.ts", framed(Response::generated(qint64(1) << 30, "video/mp2t"), Response::Framing::CloseDelimited));
+    m_server.route("/ahead.ts",
+                   framed(Response::generated(qint64(1) << 30, "video/mp2t"), Response::Framing::CloseDelimited));
     const QUrl url(m_server.url("/ahead.ts"));
     PlaylistResolver resolver;
     resolver.prefetch(url);
@@ -517,7 +551,7 @@ void TestPlaylistResolver::oversizedPlaylistIsNotReadToTheEnd()
 {
     QFETCH(Response::Framing, framing);
     const QByteArray body = "<asx version=\"3.0\"><entry><ref href=\"http://media.example/1\"/></entry>\n"
-        + QByteArray(4 << 20, ' ') + "</asx>";
+                            + QByteArray(4 << 20, ' ') + "</asx>";
     m_server.route("/huge.asx", withStall(framed(Response::data(body, "video/x-ms-asf"), framing), 3 << 20));
     PlaylistResolver resolver;
     PlaylistResolver::Limits limits;
@@ -548,8 +582,12 @@ void TestPlaylistResolver::boundedInTime()
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         url = QStringLiteral("http://127.0.0.1:%1/a.asx").arg(silent.serverPort());
     } else {
-        m_server.route("/stalled.asx", withStall(Response::data("<asx><entry><ref href=\"http://media.example/1\"/>", "video/x-ms-asf"), 0));
-        Response trickle = Response::data("<asx><entry><ref href=\"http://media.example/1\"/></entry>" + QByteArray(64 * 1024, ' '), "video/x-ms-asf");
+        m_server.route(
+            "/stalled.asx",
+            withStall(Response::data("<asx><entry><ref href=\"http://media.example/1\"/>", "video/x-ms-asf"), 0));
+        Response trickle =
+            Response::data("<asx><entry><ref href=\"http://media.example/1\"/></entry>" + QByteArray(64 * 1024, ' '),
+                           "video/x-ms-asf");
         trickle.pieceSize = 16;
         trickle.pieceDelayMs = 50;
         m_server.route("/trickle.asx", trickle);
@@ -616,7 +654,8 @@ void TestPlaylistResolver::endlessHeadersAreCutOff()
     resolver.resolve(QUrl(hostile.url()));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 1, waitMs);
     QVERIFY(hostile.connected());
-    QVERIFY2(recorder.outcomes.first().failure == PlaybackFailure::TooLarge, qPrintable(recorder.outcomes.first().detail));
+    QVERIFY2(recorder.outcomes.first().failure == PlaybackFailure::TooLarge,
+             qPrintable(recorder.outcomes.first().detail));
     QTRY_VERIFY_WITH_TIMEOUT(hostile.clientGone(), 1000);
 
     resolver.resolve(QUrl(m_server.url("/asx/cctv1.asx")));
@@ -646,7 +685,8 @@ void TestPlaylistResolver::onlyTheLastResolveEmits()
     QCOMPARE(strings(recorder.outcomes.first().candidates), QStringList{"http://media.example/slow"});
 
     // Its answer takes seconds to arrive in full: it comes in after the cancel.
-    Response late = Response::data("<asx><ref href=\"http://media.example/late\"/></asx>" + QByteArray(400, ' '), "video/x-ms-asf");
+    Response late =
+        Response::data("<asx><ref href=\"http://media.example/late\"/></asx>" + QByteArray(400, ' '), "video/x-ms-asf");
     late.pieceSize = 8;
     late.pieceDelayMs = 100;
     m_server.route("/late.asx", late);
@@ -688,26 +728,29 @@ void TestPlaylistResolver::playlistsByContent_data()
     QTest::addColumn<Outcome::Type>("type");
     QTest::addColumn<QStringList>("entries");
     const auto playlist = Outcome::Type::Playlist;
-    QTest::newRow("m3u as text/html") << QByteArray("#EXTM3U\r\n#EXTINF:-1,R\r\nhttp://media.example/r.mp3\r\n") << QByteArray("text/html")
-                                      << playlist << QStringList{"http://media.example/r.mp3"};
+    QTest::newRow("m3u as text/html") << QByteArray("#EXTM3U\r\n#EXTINF:-1,R\r\nhttp://media.example/r.mp3\r\n")
+                                      << QByteArray("text/html") << playlist
+                                      << QStringList{"http://media.example/r.mp3"};
     QTest::newRow("pls as text/html") << QByteArray("[playlist]\nFile1=http://a.example/x\nFile2=http://b.example/x\n")
                                       << QByteArray("text/html; charset=iso-8859-1") << playlist
                                       << QStringList{"http://a.example/x", "http://b.example/x"};
-    QTest::newRow("pls as audio/x-scpls") << QByteArray("[playlist]\nFile1=http://a.example/x\n") << QByteArray("audio/x-scpls")
-                                          << playlist << QStringList{"http://a.example/x"};
-    QTest::newRow("m3u as audio/x-mpegurl") << QByteArray("mms://a.example/1\n") << QByteArray("audio/x-mpegurl") << playlist
-                                            << QStringList{"mms://a.example/1"};
+    QTest::newRow("pls as audio/x-scpls")
+        << QByteArray("[playlist]\nFile1=http://a.example/x\n") << QByteArray("audio/x-scpls") << playlist
+        << QStringList{"http://a.example/x"};
+    QTest::newRow("m3u as audio/x-mpegurl") << QByteArray("mms://a.example/1\n") << QByteArray("audio/x-mpegurl")
+                                            << playlist << QStringList{"mms://a.example/1"};
     QTest::newRow("intro and live entry as application/octet-stream")
         << QByteArray("<asx><entry><ref href=\"http://a.example/intro.wmv\"/></entry>"
                       "<entry><ref href=\"mms://a.example/live\"/><ref href=\"http://a.example/live\"/></entry></asx>")
         << QByteArray("application/octet-stream") << playlist
         << QStringList{"http://a.example/intro.wmv", "mms://a.example/live http://a.example/live"};
     QTest::newRow("gbk named only by the answer's charset")
-        << QByteArray(QStringEncoder("GBK")(QStringLiteral("<asx><ref href=\"http://a.example/中文台\"/></asx>"))) << QByteArray("video/x-ms-asf; charset=GBK")
-        << playlist << QStringList{QUrl(QStringLiteral("http://a.example/中文台")).toString()};
+        << QByteArray(QStringEncoder("GBK")(QStringLiteral("<asx><ref href=\"http://a.example/中文台\"/></asx>")))
+        << QByteArray("video/x-ms-asf; charset=GBK") << playlist
+        << QStringList{QUrl(QStringLiteral("http://a.example/中文台")).toString()};
     QTest::newRow("live-streaming index as text/html goes to the engine")
-        << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n") << QByteArray("text/html") << Outcome::Type::Stream
-        << QStringList{};
+        << QByteArray("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nseg0.ts\n") << QByteArray("text/html")
+        << Outcome::Type::Stream << QStringList{};
 }
 
 void TestPlaylistResolver::playlistsByContent()
@@ -729,7 +772,8 @@ void TestPlaylistResolver::keepsTheServersConnection()
     KeepAliveServer server;
     PlaylistResolver resolver;
     for (int click = 0; click < 3; ++click) {
-        const Outcome outcome = resolveOnce(resolver, QUrl(server.url("/asx/cctv/" + QByteArray::number(click) + ".asx")));
+        const Outcome outcome =
+            resolveOnce(resolver, QUrl(server.url("/asx/cctv/" + QByteArray::number(click) + ".asx")));
         QCOMPARE(outcome.type, Outcome::Type::Playlist);
     }
     QCOMPARE(server.requests.size(), 3);
@@ -762,7 +806,7 @@ void TestPlaylistResolver::fetchAhead()
     QVERIFY(recorder.outcomes.isEmpty()); // not from inside resolve()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.outcomes.size(), 1, waitMs);
     QCOMPARE(recorder.outcomes.first().type, Outcome::Type::Playlist);
-    QCOMPARE(server.requests.size(), 1); // the click asked nobody
+    QCOMPARE(server.requests.size(), 1);      // the click asked nobody
     QVERIFY(resolver.prefetched().isEmpty()); // used up
 
     // The same channel again is fetched anew.
@@ -791,7 +835,8 @@ void TestPlaylistResolver::fetchAhead()
 
     // A failure is not kept, and an outcome too old is not used.
     resolver.prefetch(QUrl(m_server.url("/missing-ahead.asx")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/missing-ahead.asx") == 1 && resolver.prefetched().isEmpty(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/missing-ahead.asx") == 1 && resolver.prefetched().isEmpty(),
+                             waitMs);
     PlaylistResolver::Limits limits;
     limits.aheadFreshMs = 0;
     resolver.setLimits(limits);
@@ -810,11 +855,14 @@ void TestPlaylistResolver::proxyFromTheEnvironment_data()
     QTest::addColumn<QByteArray>("noProxy");
     QTest::addColumn<QByteArray>("proxyLine"); // the request line the proxy gets; empty: it gets none
     QTest::newRow("http through the proxy, absolute form")
-        << "http://tv.example/asx/cctv/cctv1.asx?x=1" << QByteArray() << QByteArray("GET http://tv.example/asx/cctv/cctv1.asx?x=1 HTTP/1.1");
-    QTest::newRow("port kept in the absolute form")
-        << "http://tv.example:8080/a.asx" << QByteArray("other.example") << QByteArray("GET http://tv.example:8080/a.asx HTTP/1.1");
-    QTest::newRow("https through a tunnel") << "https://tv.example/a.asx" << QByteArray() << QByteArray("CONNECT tv.example:443 HTTP/1.1");
-    QTest::newRow("no_proxy names the host") << "http://127.0.0.1:{port}/asx/x.asx" << QByteArray("localhost,127.0.0.1") << QByteArray();
+        << "http://tv.example/asx/cctv/cctv1.asx?x=1" << QByteArray()
+        << QByteArray("GET http://tv.example/asx/cctv/cctv1.asx?x=1 HTTP/1.1");
+    QTest::newRow("port kept in the absolute form") << "http://tv.example:8080/a.asx" << QByteArray("other.example")
+                                                    << QByteArray("GET http://tv.example:8080/a.asx HTTP/1.1");
+    QTest::newRow("https through a tunnel")
+        << "https://tv.example/a.asx" << QByteArray() << QByteArray("CONNECT tv.example:443 HTTP/1.1");
+    QTest::newRow("no_proxy names the host")
+        << "http://127.0.0.1:{port}/asx/x.asx" << QByteArray("localhost,127.0.0.1") << QByteArray();
     QTest::newRow("no_proxy names the domain") << "http://tv.example/a.asx" << QByteArray(".example") << QByteArray();
     QTest::newRow("no_proxy star") << "http://tv.example/a.asx" << QByteArray("*") << QByteArray();
 }

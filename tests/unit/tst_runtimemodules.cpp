@@ -71,17 +71,18 @@ void TestRuntimeModules::callsBeforeTheEngineReplayInOrder_data()
         << settings + QStringList{QStringLiteral("open http://a/1")} << QStringList{}
         << settings + QStringList{QStringLiteral("open http://a/1")};
     // A second click and a stop in between: every call in its order; the last open wins in the engine.
-    QTest::newRow("clicks and a stop")
-        << QStringList{QStringLiteral("open http://a/1"), QStringLiteral("stop"), QStringLiteral("open http://a/2"),
-                       QStringLiteral("paused 1")}
-        << QStringList{}
-        << QStringList{QStringLiteral("open http://a/1"), QStringLiteral("stop"), QStringLiteral("open http://a/2"),
-                       QStringLiteral("paused 1")};
+    QTest::newRow("clicks and a stop") << QStringList{QStringLiteral("open http://a/1"), QStringLiteral("stop"),
+                                                      QStringLiteral("open http://a/2"), QStringLiteral("paused 1")}
+                                       << QStringList{}
+                                       << QStringList{QStringLiteral("open http://a/1"), QStringLiteral("stop"),
+                                                      QStringLiteral("open http://a/2"), QStringLiteral("paused 1")};
     // Calls after the hand-over go straight through, after the kept ones.
-    QTest::newRow("kept, then direct")
-        << QStringList{QStringLiteral("volume 10")} << QStringList{QStringLiteral("open http://a/3"), QStringLiteral("seek 5")}
-        << QStringList{QStringLiteral("volume 10"), QStringLiteral("open http://a/3"), QStringLiteral("seek 5")};
-    QTest::newRow("nothing before") << QStringList{} << QStringList{QStringLiteral("stop")} << QStringList{QStringLiteral("stop")};
+    QTest::newRow("kept, then direct") << QStringList{QStringLiteral("volume 10")}
+                                       << QStringList{QStringLiteral("open http://a/3"), QStringLiteral("seek 5")}
+                                       << QStringList{QStringLiteral("volume 10"), QStringLiteral("open http://a/3"),
+                                                      QStringLiteral("seek 5")};
+    QTest::newRow("nothing before") << QStringList{} << QStringList{QStringLiteral("stop")}
+                                    << QStringList{QStringLiteral("stop")};
 }
 
 static void apply(PlaybackEngine& e, const QString& call)
@@ -212,13 +213,16 @@ void TestRuntimeModules::moduleFolders_data()
     QTest::addColumn<QString>("executableDir");
     QTest::addColumn<QStringList>("expected");
     // Installed: the private library folder beside bin; then beside the executable.
-    QTest::newRow("installed") << QStringLiteral("/usr/bin") << QStringList{QStringLiteral("/usr/lib/lumivo/modules"), QStringLiteral("/usr/bin")};
+    QTest::newRow("installed") << QStringLiteral("/usr/bin")
+                               << QStringList{QStringLiteral("/usr/lib/lumivo/modules"), QStringLiteral("/usr/bin")};
     // A build folder: build/app/../lib/lumivo/modules.
     QTest::newRow("build folder") << QStringLiteral("/src/build/app/")
-                                  << QStringList{QStringLiteral("/src/build/lib/lumivo/modules"), QStringLiteral("/src/build/app")};
+                                  << QStringList{QStringLiteral("/src/build/lib/lumivo/modules"),
+                                                 QStringLiteral("/src/build/app")};
     // A portable copy in a folder whose name has spaces and Chinese: everything beside the program.
     QTest::newRow("portable copy") << QStringLiteral("/home/u/下载/Lumivo 5.5")
-                                   << QStringList{QStringLiteral("/home/u/下载/lib/lumivo/modules"), QStringLiteral("/home/u/下载/Lumivo 5.5")};
+                                   << QStringList{QStringLiteral("/home/u/下载/lib/lumivo/modules"),
+                                                  QStringLiteral("/home/u/下载/Lumivo 5.5")};
 }
 
 void TestRuntimeModules::moduleFolders()
@@ -268,7 +272,8 @@ void TestRuntimeModules::preparedLoadReportsOnTheGuiThread()
     const void* entry = runtimemodules::entry(Module::Playback, &error);
     QCOMPARE(entry != nullptr, runtimemodules::isLoaded(Module::Playback));
     if (!entry)
-        QVERIFY2(error.contains(QStringLiteral("lumivo-playback.so")) && error.contains(QStringLiteral("(missing)")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("lumivo-playback.so")) && error.contains(QStringLiteral("(missing)")),
+                 qPrintable(error));
     QTest::qWait(50);
     QCOMPARE(calls, 1);
 }

@@ -17,11 +17,11 @@
 #include "Form8.h"
 #include "Module1.h"
 #include "ProcessSetup.h"
+#include "RegisterWindows.h"
 #include "SkinAudit.h"
 #include "TreeView.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +148,8 @@ void TestSkin::report(const QString& state, const QList<skinaudit::Text>& texts)
     for (const skinaudit::Text& t : texts) {
         out << state << '\t' << t.where << '\t' << t.text << '\t' << QString::number(t.contrast, 'f', 2) << '\t'
             << (t.whole ? QStringLiteral("whole") : t.why) << '\t'
-            << QStringLiteral("%1,%2 %3x%4").arg(t.rect.x()).arg(t.rect.y()).arg(t.rect.width()).arg(t.rect.height()) << '\n';
+            << QStringLiteral("%1,%2 %3x%4").arg(t.rect.x()).arg(t.rect.y()).arg(t.rect.width()).arg(t.rect.height())
+            << '\n';
         m_lowest = qMin(m_lowest, t.contrast);
         m_cut += t.whole ? 0 : 1;
     }
@@ -157,9 +158,9 @@ void TestSkin::report(const QString& state, const QList<skinaudit::Text>& texts)
 void TestSkin::windowLooksFinished_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : {"main-normal", "main-list-hidden", "main-compact", "main-fullscreen", "main-file-menu",
-                              "main-help-menu", "about", "radio", "webtv", "portal-form4", "portal-form6",
-                              "portal-form7", "portal-form8"})
+    for (const char* state :
+         {"main-normal", "main-list-hidden", "main-compact", "main-fullscreen", "main-file-menu", "main-help-menu",
+          "about", "radio", "webtv", "portal-form4", "portal-form6", "portal-form7", "portal-form8"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -221,9 +222,10 @@ void TestSkin::windowLooksFinished()
     QVERIFY2(!expected.isNull(), qPrintable(QStringLiteral("no reference picture ") + reference));
     // Small differences in anti-aliasing may come and go; a moved or recoloured element does not.
     const double share = skinaudit::differingShare(picture, expected, 24);
-    QVERIFY2(share < 0.002, qPrintable(QStringLiteral("%1: %2% of the pixels differ from the reference")
-                                           .arg(name)
-                                           .arg(share * 100, 0, 'f', 2)));
+    QVERIFY2(
+        share < 0.002,
+        qPrintable(
+            QStringLiteral("%1: %2% of the pixels differ from the reference").arg(name).arg(share * 100, 0, 'f', 2)));
 }
 
 void TestSkin::treeCaptionsAreWholeOrShortened()

@@ -32,8 +32,7 @@ struct Reader
               }
               done = true;
           })
-    {
-    }
+    {}
     ~Reader() { join(); }
     void join()
     {
@@ -94,8 +93,8 @@ void TestStreamBuffer::bytesCrossThreadsUnderBackPressure()
     reader.join();
     QCOMPARE(reader.got.size(), data.size());
     QVERIFY(reader.got == data);
-    QVERIFY(refused > 0);  // the writer did meet a full buffer
-    QVERIFY(wakes > 0);    // and was told when room opened
+    QVERIFY(refused > 0); // the writer did meet a full buffer
+    QVERIFY(wakes > 0);   // and was told when room opened
     buffer.setWake(nullptr);
 }
 
@@ -111,7 +110,8 @@ void TestStreamBuffer::howAWaitingReadEnds_data()
     // Before the action the writer has queued 5 bytes.
     QTest::newRow("answer ends cleanly") << "eof" << std::chrono::milliseconds(longWait) << 5 << 0 << false;
     QTest::newRow("answer cut off") << "error" << std::chrono::milliseconds(longWait) << 5 << -1 << false;
-    QTest::newRow("engine cancels (stop, new load)") << "cancel" << std::chrono::milliseconds(longWait) << 5 << -1 << false;
+    QTest::newRow("engine cancels (stop, new load)")
+        << "cancel" << std::chrono::milliseconds(longWait) << 5 << -1 << false;
     QTest::newRow("engine closes its reader") << "closeRead" << std::chrono::milliseconds(longWait) << 5 << -1 << false;
     QTest::newRow("server goes quiet") << "nothing" << std::chrono::milliseconds(200ms) << 5 << -1 << true;
 }

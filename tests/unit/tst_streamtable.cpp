@@ -11,10 +11,7 @@
 
 namespace {
 
-QString contentServer()
-{
-    return QString::fromUtf8(buildvalues::ContentServer);
-}
+QString contentServer() { return QString::fromUtf8(buildvalues::ContentServer); }
 
 QSet<QString> parentKeys()
 {
@@ -77,13 +74,13 @@ void TestStreamTable::regionDirectories_data()
     QTest::addColumn<QStringList>("parents");
     QTest::addColumn<int>("entries");
     const QList<std::tuple<const char*, const char*, int>> rows{
-        {"cctv", "zhongyang", 24}, {"bj", "beijing", 9}, {"cq", "zhongqing", 8}, {"gd", "guangdong", 36},
-        {"gx", "guangxi", 13}, {"hn", "hunan", 11}, {"jx", "jiangxi", 10}, {"js", "jiangsu", 32},
-        {"sc", "sichuan", 11}, {"zj", "zhejiang", 44}, {"fj", "xiamen fujian", 6}, {"njs", "nanjing", 8},
-        {"sh", "shanghai", 17}, {"hbt", "hubei", 19}, {"ah", "anhui", 13}, {"sd", "shandong", 21},
-        {"sxt", "shanxi", 4}, {"hnt", "henan", 6}, {"hb", "hebei", 17}, {"hlj", "heilongjiang", 5},
-        {"ln", "liaoning", 17}, {"jl", "jilin", 7}, {"gz", "guizhou", 3}, {"yn", "yunnan", 4},
-        {"sx", "shanxis", 4}, {"nmg", "neimenggu", 6}, {"qt", "qita", 3}, {"hk", "gangtai", 60},
+        {"cctv", "zhongyang", 24}, {"bj", "beijing", 9},    {"cq", "zhongqing", 8},     {"gd", "guangdong", 36},
+        {"gx", "guangxi", 13},     {"hn", "hunan", 11},     {"jx", "jiangxi", 10},      {"js", "jiangsu", 32},
+        {"sc", "sichuan", 11},     {"zj", "zhejiang", 44},  {"fj", "xiamen fujian", 6}, {"njs", "nanjing", 8},
+        {"sh", "shanghai", 17},    {"hbt", "hubei", 19},    {"ah", "anhui", 13},        {"sd", "shandong", 21},
+        {"sxt", "shanxi", 4},      {"hnt", "henan", 6},     {"hb", "hebei", 17},        {"hlj", "heilongjiang", 5},
+        {"ln", "liaoning", 17},    {"jl", "jilin", 7},      {"gz", "guizhou", 3},       {"yn", "yunnan", 4},
+        {"sx", "shanxis", 4},      {"nmg", "neimenggu", 6}, {"qt", "qita", 3},          {"hk", "gangtai", 60},
     };
     QCOMPARE(rows.size(), 28);
     for (const auto& [region, parents, n] : rows)
@@ -163,13 +160,20 @@ void TestStreamTable::examplePaths_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("path");
-    QTest::newRow("btv-1") << "btv-1" << "/asx/bj/btv-1.asx";
-    QTest::newRow("yitao1") << "yitao1" << "/asx/cctv/cctv1.asx";
-    QTest::newRow("dnws") << "dnws" << "/asx/fj/fjdnws.asx";
-    QTest::newRow("xm1t shares fj") << "xm1t" << "/asx/fj/xm1t.asx";
-    QTest::newRow("cctv-hd keeps its dash") << "cctv-hd" << "/asx/cctv/cctv-hd.asx";
-    QTest::newRow("digit-first key") << "090206lxxw" << "/asx/zj/090206lxxw.asx";
-    QTest::newRow("last hk entry") << "twhzws" << "/asx/hk/twhzws.asx";
+    QTest::newRow("btv-1") << "btv-1"
+                           << "/asx/bj/btv-1.asx";
+    QTest::newRow("yitao1") << "yitao1"
+                            << "/asx/cctv/cctv1.asx";
+    QTest::newRow("dnws") << "dnws"
+                          << "/asx/fj/fjdnws.asx";
+    QTest::newRow("xm1t shares fj") << "xm1t"
+                                    << "/asx/fj/xm1t.asx";
+    QTest::newRow("cctv-hd keeps its dash") << "cctv-hd"
+                                            << "/asx/cctv/cctv-hd.asx";
+    QTest::newRow("digit-first key") << "090206lxxw"
+                                     << "/asx/zj/090206lxxw.asx";
+    QTest::newRow("last hk entry") << "twhzws"
+                                   << "/asx/hk/twhzws.asx";
 }
 
 void TestStreamTable::examplePaths()
@@ -247,7 +251,7 @@ void TestStreamTable::sharedUrls()
     if (StreamTable::hasPackagerDirectTable())
         QSKIP("the packager's direct URLs decide which channels share a stream");
     const QList<QStringList> pairs{
-        {"hgkbc", "hgknn"}, {"usxjdst", "party"}, {"nasatv", "makeplaylist"},
+        {"hgkbc", "hgknn"},   {"usxjdst", "party"},     {"nasatv", "makeplaylist"},
         {"uspcmc", "uspcma"}, {"usscctv", "usseattle"},
     };
     QSet<QString> shared;
@@ -297,8 +301,8 @@ void TestStreamTable::directForms_data()
         for (const QString& word : QString::fromLatin1(keys).split(u' ')) {
             const QString key = word.section(u':', 0, 0);
             const QString form = word.contains(u':') ? word.section(u':', 1) : QStringLiteral("live");
-            QTest::newRow(qPrintable(key)) << key << QString::fromLatin1(category) << QString::fromLatin1(scheme)
-                                           << form;
+            QTest::newRow(qPrintable(key))
+                << key << QString::fromLatin1(category) << QString::fromLatin1(scheme) << form;
             ++perScheme[QString::fromLatin1(scheme)];
             ++n;
         }
@@ -332,8 +336,8 @@ void TestStreamTable::directForms()
     QVERIFY2(url.host().endsWith(u".invalid"), qPrintable(e->url));
     const QString path = url.path();
     static const QStringList fileSuffixes{".asx", ".wsx", ".wmv", ".asf", ".php", ".asp", ".dll"};
-    const bool hasSuffix = std::any_of(fileSuffixes.cbegin(), fileSuffixes.cend(),
-                                       [&](const QString& s) { return path.endsWith(s); });
+    const bool hasSuffix =
+        std::any_of(fileSuffixes.cbegin(), fileSuffixes.cend(), [&](const QString& s) { return path.endsWith(s); });
     if (form == u"live" || form == u"query") {
         QVERIFY2(!hasSuffix, qPrintable(e->url));
         QCOMPARE(url.hasQuery(), form == u"query");

@@ -28,16 +28,18 @@ void TestStreamTitle::fromNetwork_data()
     QTest::newRow("empty artist and song") << QByteArray(" - ") << QString();
     QTest::newRow("punctuation only") << QByteArray("-- / --") << QString();
     QTest::newRow("a symbol is something") << QStringLiteral("♫").toUtf8() << QStringLiteral("♫");
-    QTest::newRow("trimmed, runs of spaces one") << QByteArray("  Artist   -\tSong  ") << QStringLiteral("Artist - Song");
-    QTest::newRow("line breaks become spaces") << QByteArray("Line one\r\nLine two") << QStringLiteral("Line one Line two");
+    QTest::newRow("trimmed, runs of spaces one")
+        << QByteArray("  Artist   -\tSong  ") << QStringLiteral("Artist - Song");
+    QTest::newRow("line breaks become spaces")
+        << QByteArray("Line one\r\nLine two") << QStringLiteral("Line one Line two");
     // A terminal escape and a bell: the controls go, their printable tail is only text.
     QTest::newRow("c0 controls") << QByteArray("a\x1b]0;pwned\x07z\x01\x7f") << QStringLiteral("a]0;pwnedz");
     QTest::newRow("nul inside") << QByteArray("before\0after", 12) << QStringLiteral("beforeafter");
     QTest::newRow("c1 controls") << QStringLiteral("x\u0085y\u009bz").toUtf8() << QStringLiteral("xyz");
     // A right-to-left override would show "Song.exe" reversed around the rest of the line.
     QTest::newRow("override") << QStringLiteral("\u202Egnos\u202C title").toUtf8() << QStringLiteral("gnos title");
-    QTest::newRow("isolates and marks")
-        << QStringLiteral("\u2066a\u2069\u200Eb\u200Fc\u061Cd\u2067e\u2068f").toUtf8() << QStringLiteral("abcdef");
+    QTest::newRow("isolates and marks") << QStringLiteral("\u2066a\u2069\u200Eb\u200Fc\u061Cd\u2067e\u2068f").toUtf8()
+                                        << QStringLiteral("abcdef");
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbftitle") << QStringLiteral("title");
     QTest::newRow("noncharacters") << QStringLiteral("a\uFFFEb\uFDD0c").toUtf8() << QStringLiteral("abc");
     QTest::newRow("emoji and joiners kept")

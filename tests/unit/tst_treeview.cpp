@@ -1,8 +1,8 @@
 #include "TreeView.h"
 
-#include <QSignalSpy>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -59,11 +59,16 @@ void TestTreeView::addErrors_data()
     QTest::addColumn<int>("relationship");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
-    QTest::newRow("duplicate key") << QString() << int(tvwLast) << "a" << "key is not unique: a";
-    QTest::newRow("duplicate child key") << "a" << int(tvwChild) << "a" << "key is not unique: a";
-    QTest::newRow("unknown relative") << "nope" << int(tvwChild) << "n" << "no node with key nope";
-    QTest::newRow("empty key") << QString() << int(tvwLast) << "" << "needs a key";
-    QTest::newRow("bad relationship") << "a" << 9 << "n" << "invalid relationship";
+    QTest::newRow("duplicate key") << QString() << int(tvwLast) << "a"
+                                   << "key is not unique: a";
+    QTest::newRow("duplicate child key") << "a" << int(tvwChild) << "a"
+                                         << "key is not unique: a";
+    QTest::newRow("unknown relative") << "nope" << int(tvwChild) << "n"
+                                      << "no node with key nope";
+    QTest::newRow("empty key") << QString() << int(tvwLast) << ""
+                               << "needs a key";
+    QTest::newRow("bad relationship") << "a" << 9 << "n"
+                                      << "invalid relationship";
 }
 
 void TestTreeView::addErrors()
@@ -129,8 +134,8 @@ void TestTreeView::mouseMoveReportsMasks()
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     QSignalSpy moves(&tree, &TreeView::MouseMove);
-    QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), tree.viewport()->mapToGlobal(QPointF(30, 40)),
-                     Qt::NoButton, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), tree.viewport()->mapToGlobal(QPointF(30, 40)), Qt::NoButton,
+                     Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
     QApplication::sendEvent(tree.viewport(), &move);
     QCOMPARE(moves.size(), 1);
     QCOMPARE(moves.at(0).at(0).toInt(), 2);

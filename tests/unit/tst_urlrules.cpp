@@ -16,10 +16,10 @@ private Q_SLOTS:
 void TestUrlRules::kinds_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("http");      // isHttp
-    QTest::addColumn<bool>("https");     // isHttps
-    QTest::addColumn<bool>("dialable");  // isDialableHttp
-    QTest::addColumn<bool>("stream");    // isNetworkStream
+    QTest::addColumn<bool>("http");     // isHttp
+    QTest::addColumn<bool>("https");    // isHttps
+    QTest::addColumn<bool>("dialable"); // isDialableHttp
+    QTest::addColumn<bool>("stream");   // isNetworkStream
     const auto row = [](const char* name, const QString& url, bool http, bool https, bool dialable, bool stream) {
         QTest::newRow(name) << url << http << https << dialable << stream;
     };

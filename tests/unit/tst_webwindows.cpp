@@ -4,11 +4,11 @@
 #include "Form3.h"
 #include "Form8.h"
 #include "LumivoBuildValues.h"
+#include "RegisterWindows.h"
 #include "WebLinks.h"
 #include "WebTvChannelTable.h"
 #include "WindowFixture.h"
 #include "WindowRegistry.h"
-#include "RegisterWindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -122,11 +122,16 @@ void TestWebWindows::frames_data()
     QTest::addColumn<QSize>("client");
     QTest::addColumn<bool>("fixed");
     QTest::addColumn<bool>("centred");
-    QTest::newRow("Form3") << "Form3" << "Lumivo网络电视5.5" << QSize(669, 501) << true << true;
-    QTest::newRow("Form4") << "Form4" << "Lumivo网络电视5.5(电视直播.电影.电视剧) " << QSize(943, 568) << true << true;
-    QTest::newRow("Form6") << "Form6" << "Lumivo网络电视5.5(聊天室)" << QSize(751, 455) << true << true;
-    QTest::newRow("Form7") << "Form7" << "Lumivo网络电视5.5(酷狗音乐盒)" << QSize(837, 492) << true << false;
-    QTest::newRow("Form8") << "Form8" << "Lumivo网络电视5.5(易视直播)" << QSize(946, 455) << false << true;
+    QTest::newRow("Form3") << "Form3"
+                           << "Lumivo网络电视5.5" << QSize(669, 501) << true << true;
+    QTest::newRow("Form4") << "Form4"
+                           << "Lumivo网络电视5.5(电视直播.电影.电视剧) " << QSize(943, 568) << true << true;
+    QTest::newRow("Form6") << "Form6"
+                           << "Lumivo网络电视5.5(聊天室)" << QSize(751, 455) << true << true;
+    QTest::newRow("Form7") << "Form7"
+                           << "Lumivo网络电视5.5(酷狗音乐盒)" << QSize(837, 492) << true << false;
+    QTest::newRow("Form8") << "Form8"
+                           << "Lumivo网络电视5.5(易视直播)" << QSize(946, 455) << false << true;
 }
 
 void TestWebWindows::frames()
@@ -178,8 +183,8 @@ void TestWebWindows::panes()
     QFETCH(QRect, pane);
     Form* form = WindowRegistry::instance().show(window);
     QVERIFY(form);
-    const QList<BrowserControl*> browsers = form->clientArea()->findChildren<BrowserControl*>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const QList<BrowserControl*> browsers =
+        form->clientArea()->findChildren<BrowserControl*>(QString(), Qt::FindDirectChildrenOnly);
     auto* content = form->findChild<BrowserControl*>(QStringLiteral("WebBrowser1"));
     auto* panel = form->findChild<BrowserControl*>(QStringLiteral("WebBrowser2"));
     QVERIFY(content);
@@ -320,9 +325,9 @@ void TestWebWindows::menuItems_data()
         {"Form8", "zorbik", "Kivamo网", "link", movies},
     };
     for (const Row& r : rows)
-        QTest::addRow("%s.%s", r.window, r.item) << QString::fromLatin1(r.window) << QString::fromLatin1(r.item)
-                                                 << QString::fromUtf8(r.caption) << QString::fromLatin1(r.verb)
-                                                 << r.target;
+        QTest::addRow("%s.%s", r.window, r.item)
+            << QString::fromLatin1(r.window) << QString::fromLatin1(r.item) << QString::fromUtf8(r.caption)
+            << QString::fromLatin1(r.verb) << r.target;
 }
 
 void TestWebWindows::menuItems()

@@ -11,7 +11,11 @@ int g_loads = 0;
 class WindowA : public Form
 {
 public:
-    void Form_Load() override { ++g_loads; loadedValue = 1; }
+    void Form_Load() override
+    {
+        ++g_loads;
+        loadedValue = 1;
+    }
     int loadedValue = 0;
 };
 

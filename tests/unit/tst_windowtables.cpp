@@ -1,8 +1,8 @@
 #include "LumivoBuildValues.h"
 #include "MenuTable.h"
 #include "RadioStationTable.h"
-#include "WebTvChannelTable.h"
 #include "UrlRules.h"
+#include "WebTvChannelTable.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -99,13 +99,13 @@ void TestWindowTables::radioMenus_data()
     QTest::addColumn<int>("entries");  // rows directly under it, sub-menus included
     QTest::addColumn<int>("stations"); // at any depth
     const QList<std::tuple<const char*, const char*, const char*, int, int>> menus{
-        {"gn", "国内电台", "", 11, 206},      {"zy", "中央", "gn", 14, 14},        {"bj", "北京", "gn", 17, 17},
-        {"sh", "上海", "gn", 6, 6},           {"tddtbhzs0", "天津", "gn", 10, 10}, {"cq", "重庆", "gn", 6, 6},
-        {"gd", "广东", "gn", 19, 42},         {"gzt", "广州", "gd", 15, 15},       {"sz", "深圳", "gd", 5, 5},
-        {"fs", "佛山", "gd", 6, 6},           {"gx", "广西", "gn", 19, 19},        {"hn", "湖南", "gn", 10, 10},
-        {"sc", "四川", "gn", 19, 19},         {"zj", "浙江", "gn", 35, 40},        {"zjhz", "湖州", "zj", 4, 4},
-        {"zjtz", "台州", "zj", 3, 3},         {"ah", "安徽", "gn", 20, 23},        {"ahwl", "安徽网络", "ah", 4, 4},
-        {"gat", "港澳台电台", "", 17, 17},    {"gwdt", "国外电台", "", 4, 4},
+        {"gn", "国内电台", "", 11, 206},   {"zy", "中央", "gn", 14, 14},        {"bj", "北京", "gn", 17, 17},
+        {"sh", "上海", "gn", 6, 6},        {"tddtbhzs0", "天津", "gn", 10, 10}, {"cq", "重庆", "gn", 6, 6},
+        {"gd", "广东", "gn", 19, 42},      {"gzt", "广州", "gd", 15, 15},       {"sz", "深圳", "gd", 5, 5},
+        {"fs", "佛山", "gd", 6, 6},        {"gx", "广西", "gn", 19, 19},        {"hn", "湖南", "gn", 10, 10},
+        {"sc", "四川", "gn", 19, 19},      {"zj", "浙江", "gn", 35, 40},        {"zjhz", "湖州", "zj", 4, 4},
+        {"zjtz", "台州", "zj", 3, 3},      {"ah", "安徽", "gn", 20, 23},        {"ahwl", "安徽网络", "ah", 4, 4},
+        {"gat", "港澳台电台", "", 17, 17}, {"gwdt", "国外电台", "", 4, 4},
     };
     for (const auto& [key, caption, parent, entries, stations] : menus)
         QTest::newRow(key) << QString::fromLatin1(key) << QString::fromUtf8(caption) << QString::fromLatin1(parent)
@@ -159,8 +159,8 @@ void TestWindowTables::radioRows_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("path");
     const auto row = [](int index, const char* key, const char* caption, const char* path) {
-        QTest::addRow("%d %s", index, key) << index << QString::fromLatin1(key) << QString::fromUtf8(caption)
-                                           << QString::fromLatin1(path);
+        QTest::addRow("%d %s", index, key)
+            << index << QString::fromLatin1(key) << QString::fromUtf8(caption) << QString::fromLatin1(path);
     };
     row(0, "gn", "国内电台", "");
     row(1, "zy", "中央", "gn");
@@ -296,12 +296,24 @@ void TestWindowTables::webTvMenus_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("entries");
     const QList<std::tuple<const char*, const char*, int>> menus{
-        {"cntv", "CNTV电视直播", 36}, {"cctv", "中央标准频道", 26}, {"cctvgq", "中央高清频道", 33},
-        {"bj", "北京", 9},            {"sh", "上海", 2},            {"hnhn", "湖南", 2},
-        {"js", "江苏", 8},            {"sd", "山东", 3},            {"xj", "新疆", 6},
-        {"hb", "河北", 2},            {"sc", "四川", 3},            {"lnln", "辽宁", 3},
-        {"hlj", "黑龙江", 2},         {"xm", "厦门", 3},            {"gd", "广东", 9},
-        {"zj", "浙江", 2},            {"jxt", "江西", 2},           {"sxsx", "陕西", 2},
+        {"cntv", "CNTV电视直播", 36},
+        {"cctv", "中央标准频道", 26},
+        {"cctvgq", "中央高清频道", 33},
+        {"bj", "北京", 9},
+        {"sh", "上海", 2},
+        {"hnhn", "湖南", 2},
+        {"js", "江苏", 8},
+        {"sd", "山东", 3},
+        {"xj", "新疆", 6},
+        {"hb", "河北", 2},
+        {"sc", "四川", 3},
+        {"lnln", "辽宁", 3},
+        {"hlj", "黑龙江", 2},
+        {"xm", "厦门", 3},
+        {"gd", "广东", 9},
+        {"zj", "浙江", 2},
+        {"jxt", "江西", 2},
+        {"sxsx", "陕西", 2},
     };
     for (const auto& [key, caption, entries] : menus)
         QTest::newRow(key) << QString::fromLatin1(key) << QString::fromUtf8(caption) << entries;
@@ -490,9 +502,10 @@ void TestWindowTables::checks()
     QFETCH(QString, error);
     const std::string_view menuText(menu.constData(), size_t(menu.size()));
     const std::string_view valuesText(values.constData(), size_t(values.size()));
-    const MenuTable::Source source = webTv
-        ? MenuTable::Source{"m", menuText, true, nullptr, {}, WebTvChannelTable::isChannelValue, "a channel value"}
-        : MenuTable::Source{"m", menuText, false, "v", valuesText, urlrules::isTableUrl, "a URL"};
+    const MenuTable::Source source =
+        webTv
+            ? MenuTable::Source{"m", menuText, true, nullptr, {}, WebTvChannelTable::isChannelValue, "a channel value"}
+            : MenuTable::Source{"m", menuText, false, "v", valuesText, urlrules::isTableUrl, "a URL"};
     try {
         const MenuTable table(source);
         QVERIFY2(error.isEmpty(), qPrintable("built despite: " + error));

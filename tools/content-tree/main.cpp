@@ -267,22 +267,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the content server's static tree into OUTDIR: /asx/REGION/CODE.asx for every "
-        "content-server channel, /ad/ad.html, /ad/fmad.html, /ad/cntvad.html, /3tv/index.html, and "
-        "stand-ins for the outside pages: /cctv/cctvplayer.html, /chat/, /music/ and /live/. "
-        "Each playlist names the stream mapped to its channel key."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the content server's static tree into OUTDIR: /asx/REGION/CODE.asx for every "
+                       "content-server channel, /ad/ad.html, /ad/fmad.html, /ad/cntvad.html, /3tv/index.html, and "
+                       "stand-ins for the outside pages: /cctv/cctvplayer.html, /chat/, /music/ and /live/. "
+                       "Each playlist names the stream mapped to its channel key."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("folder to write the tree into"));
     const QCommandLineOption defaultOption(QStringLiteral("stream-default"),
                                            QStringLiteral("stream for every channel not mapped otherwise"),
                                            QStringLiteral("URL"));
-    const QCommandLineOption streamOption(QStringLiteral("stream"),
-                                          QStringLiteral("stream for one channel (repeatable)"),
-                                          QStringLiteral("KEY=URL"));
-    const QCommandLineOption streamsOption(QStringLiteral("streams"),
-                                           QStringLiteral("TSV file of channel key TAB stream URL"),
-                                           QStringLiteral("FILE"));
+    const QCommandLineOption streamOption(
+        QStringLiteral("stream"), QStringLiteral("stream for one channel (repeatable)"), QStringLiteral("KEY=URL"));
+    const QCommandLineOption streamsOption(
+        QStringLiteral("streams"), QStringLiteral("TSV file of channel key TAB stream URL"), QStringLiteral("FILE"));
     parser.addOptions({defaultOption, streamOption, streamsOption});
     parser.process(app);
 

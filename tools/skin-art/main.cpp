@@ -418,12 +418,12 @@ void paintLinkCursor(QPainter& p, QSize s)
         part.addRoundedRect(r, radius, radius);
         hand = hand.united(part);
     };
-    add(QRectF(7, 1, 4.5, 15), 2.25);      // index finger
-    add(QRectF(11, 8.5, 4.2, 9), 2.1);     // middle
-    add(QRectF(15, 9.5, 4.2, 8.5), 2.1);   // ring
-    add(QRectF(19, 11, 3.8, 7.5), 1.9);    // little finger
-    add(QRectF(7, 13, 15.8, 10.5), 3.5);   // palm
-    add(QRectF(9, 20, 12.5, 6), 2);        // heel of the hand
+    add(QRectF(7, 1, 4.5, 15), 2.25);    // index finger
+    add(QRectF(11, 8.5, 4.2, 9), 2.1);   // middle
+    add(QRectF(15, 9.5, 4.2, 8.5), 2.1); // ring
+    add(QRectF(19, 11, 3.8, 7.5), 1.9);  // little finger
+    add(QRectF(7, 13, 15.8, 10.5), 3.5); // palm
+    add(QRectF(9, 20, 12.5, 6), 2);      // heel of the hand
     {
         QPainterPath thumb;
         thumb.addRoundedRect(QRectF(-2.1, -6.5, 4.2, 9), 2.1, 2.1);
@@ -480,21 +480,34 @@ std::vector<Picture> pictures()
     };
     const std::pair<const char*, Glyph> buttons[] = {
         {"minimize", Glyph::Minimize}, {"fullscreen", Glyph::FullScreen}, {"close", Glyph::Close}};
-    const std::pair<const char*, Look> looks[] = {{"normal", Look::Normal}, {"hover", Look::Hover}, {"pressed", Look::Pressed}};
+    const std::pair<const char*, Look> looks[] = {
+        {"normal", Look::Normal}, {"hover", Look::Hover}, {"pressed", Look::Pressed}};
     for (const auto& [button, glyph] : buttons) {
         for (const auto& [lookName, look] : looks) {
-            out.push_back({QStringLiteral("btn-%1-%2").arg(QLatin1String(button), QLatin1String(lookName)), {16, 16}, false,
+            out.push_back({QStringLiteral("btn-%1-%2").arg(QLatin1String(button), QLatin1String(lookName)),
+                           {16, 16},
+                           false,
                            [glyph, look](QPainter& p, QSize s) { paintCaptionButton(p, s, glyph, look); }});
         }
     }
     // The floating buttons' pictures differ in height by a row; the extra row is shadow.
-    out.push_back({"float-restore-normal", {24, 16}, false, [](QPainter& p, QSize s) { paintFloatingButton(p, s, Glyph::Restore, false); }});
-    out.push_back({"float-restore-hover", {24, 17}, false, [](QPainter& p, QSize s) { paintFloatingButton(p, s, Glyph::Restore, true); }});
-    out.push_back({"float-minimize-normal", {23, 17}, false, [](QPainter& p, QSize s) { paintFloatingButton(p, s, Glyph::Minimize, false); }});
-    out.push_back({"float-minimize-hover", {23, 16}, false, [](QPainter& p, QSize s) { paintFloatingButton(p, s, Glyph::Minimize, true); }});
-    out.push_back({"handle-hide-normal", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, true, false); }});
+    out.push_back({"float-restore-normal", {24, 16}, false, [](QPainter& p, QSize s) {
+                       paintFloatingButton(p, s, Glyph::Restore, false);
+                   }});
+    out.push_back({"float-restore-hover", {24, 17}, false, [](QPainter& p, QSize s) {
+                       paintFloatingButton(p, s, Glyph::Restore, true);
+                   }});
+    out.push_back({"float-minimize-normal", {23, 17}, false, [](QPainter& p, QSize s) {
+                       paintFloatingButton(p, s, Glyph::Minimize, false);
+                   }});
+    out.push_back({"float-minimize-hover", {23, 16}, false, [](QPainter& p, QSize s) {
+                       paintFloatingButton(p, s, Glyph::Minimize, true);
+                   }});
+    out.push_back(
+        {"handle-hide-normal", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, true, false); }});
     out.push_back({"handle-hide-hover", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, true, true); }});
-    out.push_back({"handle-show-normal", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, false, false); }});
+    out.push_back(
+        {"handle-show-normal", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, false, false); }});
     out.push_back({"handle-show-hover", {20, 50}, false, [](QPainter& p, QSize s) { paintHandle(p, s, false, true); }});
     return out;
 }
@@ -572,7 +585,8 @@ int main(int argc, char** argv)
     }
     for (const Picture& picture : pictures()) {
         for (int scale : {1, 2}) {
-            const QString file = dir.filePath(picture.name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
+            const QString file =
+                dir.filePath(picture.name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
             if (!render(picture, scale).save(file)) {
                 QTextStream(stderr) << "skin-art: cannot write " << file << '\n';
                 return 1;

@@ -1,8 +1,8 @@
 // Push buttons in each of their five looks, and a row of live ones that log their events.
 //   xpbutton-gallery                 opens the window
 //   xpbutton-gallery --grab FILE.png writes a picture of the window and exits
-#include "PropertyBag.h"
 #include "ccXPButton.h"
+#include "PropertyBag.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,7 +27,8 @@ ccXPButton* addButton(QWidget* parent, QGridLayout* grid, int row, int column, c
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button)
 {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent e(type, at, w->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write a picture of the window and exit."), QStringLiteral("file"));
+    QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Write a picture of the window and exit."),
+                            QStringLiteral("file"));
     parser.addOption(grab);
     parser.process(app);
 
@@ -71,10 +73,13 @@ int main(int argc, char** argv)
         ccXPButton* b = addButton(&window, grid, 4, i, liveCaptions[i]);
         live << b;
         const QString name = liveCaptions[i];
-        QObject::connect(b, &ccXPButton::Click, log, [log, name] { log->appendPlainText(name + QStringLiteral(": Click")); });
-        QObject::connect(b, &ccXPButton::DblClick, log, [log, name] { log->appendPlainText(name + QStringLiteral(": DblClick")); });
-        QObject::connect(b, &ccXPButton::FormActivate, log,
-                         [log, name](qint32 state) { log->appendPlainText(name + QStringLiteral(": FormActivate %1").arg(state)); });
+        QObject::connect(b, &ccXPButton::Click, log,
+                         [log, name] { log->appendPlainText(name + QStringLiteral(": Click")); });
+        QObject::connect(b, &ccXPButton::DblClick, log,
+                         [log, name] { log->appendPlainText(name + QStringLiteral(": DblClick")); });
+        QObject::connect(b, &ccXPButton::FormActivate, log, [log, name](qint32 state) {
+            log->appendPlainText(name + QStringLiteral(": FormActivate %1").arg(state));
+        });
     }
     auto* disabledLive = addButton(&window, grid, 4, 3, QStringLiteral("&Off"));
     disabledLive->setEnabled(false);
@@ -93,14 +98,21 @@ int main(int argc, char** argv)
         for (int i = 0; i < shown.size(); ++i) {
             ccXPButton* b = shown[i];
             switch (i / 2) {
-            case 0: b->setEnabled(false); break;
-            case 2: b->setAmbientDisplayAsDefault(true); break;
-            case 3: sendMouse(b, QEvent::MouseMove, Qt::NoButton); break;
+            case 0:
+                b->setEnabled(false);
+                break;
+            case 2:
+                b->setAmbientDisplayAsDefault(true);
+                break;
+            case 3:
+                sendMouse(b, QEvent::MouseMove, Qt::NoButton);
+                break;
             case 4:
                 sendMouse(b, QEvent::MouseMove, Qt::NoButton);
                 sendMouse(b, QEvent::MouseButtonPress, Qt::LeftButton);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     };

@@ -12,7 +12,8 @@ namespace {
 
 [[noreturn]] void fail(const char* table, int line, const QString& message)
 {
-    throw std::logic_error(QStringLiteral("%1 line %2: %3").arg(QLatin1String(table)).arg(line).arg(message).toStdString());
+    throw std::logic_error(
+        QStringLiteral("%1 line %2: %3").arg(QLatin1String(table)).arg(line).arg(message).toStdString());
 }
 
 QList<TsvTable::Row> rowsOf(std::string_view text, int columns, const char* name)
@@ -27,7 +28,8 @@ QList<TsvTable::Row> rowsOf(std::string_view text, int columns, const char* name
 void checkValue(const MenuTable::Source& source, const char* table, int line, const QString& key, const QString& value)
 {
     if (!source.isValue || !source.isValue(value))
-        fail(table, line, QStringLiteral("'%1': value '%2' is not %3").arg(key, value, QLatin1String(source.valueForm)));
+        fail(table, line,
+             QStringLiteral("'%1': value '%2' is not %3").arg(key, value, QLatin1String(source.valueForm)));
 }
 
 QList<MenuRow> build(const MenuTable::Source& source)
@@ -47,7 +49,8 @@ QList<MenuRow> build(const MenuTable::Source& source)
         if (!r.parentKey.isEmpty()) {
             const auto parent = at.constFind(r.parentKey);
             if (parent == at.cend())
-                fail(source.name, tsv.line, QStringLiteral("parent '%1' of '%2' is not an earlier row").arg(r.parentKey, r.key));
+                fail(source.name, tsv.line,
+                     QStringLiteral("parent '%1' of '%2' is not an earlier row").arg(r.parentKey, r.key));
             MenuRow& menu = rows[*parent];
             if (!menu.value.isEmpty())
                 fail(source.name, lines[*parent], QStringLiteral("'%1' holds entries but has a value").arg(menu.key));
@@ -66,11 +69,13 @@ QList<MenuRow> build(const MenuTable::Source& source)
             const QString& key = tsv.fields[0];
             const auto it = at.constFind(key);
             if (it == at.cend() || rows[*it].isMenu)
-                fail(source.valuesName, tsv.line, QStringLiteral("'%1' is not an item of %2").arg(key, QLatin1String(source.name)));
+                fail(source.valuesName, tsv.line,
+                     QStringLiteral("'%1' is not an item of %2").arg(key, QLatin1String(source.name)));
             if (seen.contains(key))
                 fail(source.valuesName, tsv.line, QStringLiteral("key '%1' occurs twice").arg(key));
             if (!rows[*it].value.isEmpty())
-                fail(source.valuesName, tsv.line, QStringLiteral("'%1' already has a value in %2").arg(key, QLatin1String(source.name)));
+                fail(source.valuesName, tsv.line,
+                     QStringLiteral("'%1' already has a value in %2").arg(key, QLatin1String(source.name)));
             seen.insert(key, tsv.line);
             checkValue(source, source.valuesName, tsv.line, key, tsv.fields[1]);
             rows[*it].value = tsv.fields[1];

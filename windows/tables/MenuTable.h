@@ -11,7 +11,7 @@
 // stands at its place among the items, followed by its own entries).
 struct MenuRow
 {
-    QString key;         // control name of the menu entry
+    QString key; // control name of the menu entry
     QString caption;
     QString parentKey;   // empty for a title on the menu bar
     QString value;       // what the item plays (stream URL, channel value); empty for sub-menus
@@ -31,7 +31,7 @@ public:
         std::string_view menu;      // rows: key TAB caption TAB parent key [TAB value]
         bool menuHasValues = false; // the fourth column is present
         const char* valuesName = nullptr;
-        std::string_view values {}; // optional rows: item key TAB value
+        std::string_view values{}; // optional rows: item key TAB value
         bool (*isValue)(const QString&) = nullptr;
         const char* valueForm = ""; // what isValue accepts, for messages
     };

@@ -12,16 +12,17 @@ namespace WebTvChannelTable {
 
 const MenuTable& table()
 {
-    static const MenuTable menu(MenuTable::Source{
-        "webtv-menu", embedded::kWebTvMenuTsv(), true, nullptr, {},
-        isChannelValue, "pa://, pb:// or pl:// followed by a channel id"});
+    static const MenuTable menu(MenuTable::Source{"webtv-menu",
+                                                  embedded::kWebTvMenuTsv(),
+                                                  true,
+                                                  nullptr,
+                                                  {},
+                                                  isChannelValue,
+                                                  "pa://, pb:// or pl:// followed by a channel id"});
     return menu;
 }
 
-const QString* find(const QString& key)
-{
-    return table().value(key);
-}
+const QString* find(const QString& key) { return table().value(key); }
 
 bool isChannelValue(const QString& value)
 {
@@ -32,8 +33,8 @@ bool isChannelValue(const QString& value)
 QString playerPageUrl(const QString& channelValue)
 {
     return QString::fromUtf8(buildvalues::WebTvPageServer)
-        + QStringLiteral("/cctv/cctvplayer.html?width=550&height=480&channel=") + channelValue
-        + QStringLiteral("&type=p2p");
+           + QStringLiteral("/cctv/cctvplayer.html?width=550&height=480&channel=") + channelValue
+           + QStringLiteral("&type=p2p");
 }
 
 } // namespace WebTvChannelTable
