@@ -38,10 +38,10 @@ LAUNCHERS = ["xdg-open", "xdg-email", "gio", "gvfs-open", "gnome-open", "kde-ope
 PANEL = (450, 250)
 AD_ON = (215, 40)
 AD_OFF = (250, 40)
-# The help menu's title, and the QQ number label of the About window (Label1, at the top once
-# the wrapped address lines push the column up).
+# The help menu's title, and the QQ number label of the About window (Label1, at the top of the
+# window widened so that each address reads whole on one line).
 HELP = (105, 34)
-ABOUT_QQ = (148, 20)
+ABOUT_QQ = (175, 38)
 
 STDERR_BOUND = 16 * 1024
 LATE_BOUND_MS = 1000
