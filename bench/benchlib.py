@@ -430,6 +430,11 @@ class TreePlayer:
         target = "blue" if self.on == "red" else "red"
         self.poller.key("Down" if target == "blue" else "Up")
         time.sleep(0.3)
+        if self.poller.wait(self.band, self.BLUE if target == "blue" else self.RED, self.TOL, self.COUNT, 1):
+            # A late picture of the last switch, or a side out of step: a hit now would time nothing.
+            self.on = target
+            self.last = (time.monotonic(), None)
+            return None
         sent = self.poller.key("Return")
         hit = self.poller.wait(self.band, self.BLUE if target == "blue" else self.RED, self.TOL, self.COUNT,
                                  self.TIMEOUT_MS, save)
