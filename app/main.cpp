@@ -1,6 +1,7 @@
 #include "DesktopHostServices.h"
 #include "DesktopNotifyArea.h"
 #include "DisplayPlatform.h"
+#include "FirstPaint.h"
 #include "Form1.h"
 #include "PreviousInstance.h"
 #include "ProcessSetup.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     }
     processsetup::beforeApplication();
     quitsignals::block();
+    // Started once the quit signals are blocked, so the thread never takes one.
+    std::future<void> fontConfigRead = processsetup::readFontConfigAside();
     // The program takes no command line: only the program name reaches the toolkit.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication app(qtArgc, argv);
@@ -52,7 +56,9 @@ int main(int argc, char** argv)
 
     // The engines come in once the window is on screen (the playback engine when something is to
     // be played); a click before then is kept and played.
+    firstpaint::then(processsetup::setApplicationIcon);
     runtimemodules::loadAfterFirstPaint();
+    fontConfigRead.wait();
     WindowRegistry::instance().show<Form1>();
     int rc = desktop.exitCode();
     if (!desktop.programEnding())

@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <utility>
@@ -147,11 +148,22 @@ void identifyApplication()
     // still gets the X11 class "lumivo" that the desktop entry's StartupWMClass names.
     QCoreApplication::setApplicationName(QStringLiteral("lumivo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumivo"));
+}
+
+void setApplicationIcon()
+{
     initIconResources();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/lumivo-%1.png").arg(size), QSize(size, size));
     QGuiApplication::setWindowIcon(icon);
+}
+
+std::future<void> readFontConfigAside()
+{
+    // The library keeps the configuration it reads as its default; the toolkit's font database
+    // then starts from it.
+    return std::async(std::launch::async, [] { FcInit(); });
 }
 
 void afterApplication()

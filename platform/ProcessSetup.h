@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <future>
+
 // What must be settled before and just after the application object exists.
 namespace processsetup {
 
@@ -21,12 +23,19 @@ void limitAllocatorArenas();
 void beforeApplication();
 void keepSoundClientOutOfHome();
 void keepOffAutolaunchedBus();
+// The system's font configuration read on a thread of its own while the toolkit connects to the
+// display (the first text measured would otherwise wait for it, several milliseconds); the
+// future is ready once it is read, and must be waited for before the first window is made.
+std::future<void> readFontConfigAside();
 // After QApplication: the program's identity on the desktop, font substitutes for the Chinese
 // faces, Chinese as the language of the web engine's own pages, and the numeric locale the
 // playback engine needs.
 void afterApplication();
 void installFontSubstitutes();
-// Icon, class name and desktop entry of every window; must precede the first window.
+// Class name and desktop entry of every window; must precede the first window.
 void identifyApplication();
+// The program's icon, which windows without one of their own take, also those already shown. The
+// program sets it after its first paint: the seven sizes are decoded when it is set.
+void setApplicationIcon();
 
 } // namespace processsetup

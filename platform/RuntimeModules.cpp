@@ -2,6 +2,7 @@
 
 #include "modules/ModuleEntries.h"
 
+#include "FirstPaint.h"
 #include "PlaybackEngine.h"
 #include "Timeouts.h"
 
@@ -157,28 +158,6 @@ void checkPlaybackInChild()
     child->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(CheckArgument)});
 }
 
-// Sees the first paint of any widget, then lets that paint reach the screen before loading.
-class FirstPaintWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] {
-                checkPlaybackInChild();
-                // The web engine on a turn of its own, so input that came meanwhile is handled.
-                QTimer::singleShot(0, qApp, [] { entry(Module::Web, nullptr); });
-            });
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 QString fileName(Module module)
@@ -257,8 +236,11 @@ int runCheck(int argc, char** argv)
 
 void loadAfterFirstPaint()
 {
-    if (auto* app = QCoreApplication::instance())
-        app->installEventFilter(new FirstPaintWatch(app));
+    firstpaint::then([] {
+        checkPlaybackInChild();
+        // The web engine on a turn of its own, so input that came meanwhile is handled.
+        QTimer::singleShot(0, qApp, [] { entry(Module::Web, nullptr); });
+    });
 }
 
 void whenLoaded(Module module, QObject* context, std::function<void()> loaded)

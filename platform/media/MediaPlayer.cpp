@@ -1,5 +1,6 @@
 #include "MediaPlayer.h"
 
+#include "BarIcons.h"
 #include "MouseMasks.h"
 #include "PlaybackEngineFactory.h"
 #include "VideoOutput.h"
@@ -26,24 +27,6 @@ constexpr int kFullBarHeight = 64;
 // lays over it read well.
 const QColor kBarColour(0x10, 0x11, 0x14);
 const QColor kBarText(0xe6, 0xe8, 0xeb);
-
-// The style's media icons in the bar's text colour, at 1x and 2x.
-QIcon lightIcon(const QStyle* style, QStyle::StandardPixmap which)
-{
-    const QIcon source = style->standardIcon(which);
-    QIcon made;
-    for (int size : {16, 32}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size));
-        if (pixmap.isNull())
-            continue;
-        QPainter p(&pixmap);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(pixmap.rect(), kBarText);
-        p.end();
-        made.addPixmap(pixmap);
-    }
-    return made;
-}
 
 // The bar's text: 12-pixel Song, whose line is 12 pixels high.
 QFont barTextFont()
@@ -184,9 +167,9 @@ void MediaPlayer::buildControls()
         m_bar->setLayout(row);
     }
 
-    const auto makeButton = [this, row](QStyle::StandardPixmap icon, const QString& tip) {
+    const auto makeButton = [this, row](BarIcon icon, const QString& tip) {
         auto* b = new QToolButton(m_bar);
-        b->setIcon(lightIcon(style(), icon));
+        b->setIcon(barIcon(icon, kBarText));
         b->setIconSize(QSize(16, 16));
         b->setFixedSize(24, 24);
         b->setToolTip(tip);
@@ -195,9 +178,9 @@ void MediaPlayer::buildControls()
         row->addWidget(b);
         return b;
     };
-    m_playPause = makeButton(QStyle::SP_MediaPause, QStringLiteral("暂停"));
-    m_stop = makeButton(QStyle::SP_MediaStop, QStringLiteral("停止"));
-    m_muteButton = makeButton(QStyle::SP_MediaVolume, QStringLiteral("静音"));
+    m_playPause = makeButton(BarIcon::Pause, QStringLiteral("暂停"));
+    m_stop = makeButton(BarIcon::Stop, QStringLiteral("停止"));
+    m_muteButton = makeButton(BarIcon::Volume, QStringLiteral("静音"));
     m_volume = new QSlider(Qt::Horizontal, m_bar);
     m_volume->setObjectName(QStringLiteral("volume"));
     m_volume->setRange(0, 100);
@@ -295,10 +278,10 @@ void MediaPlayer::updateControls()
     const PlaybackStage stage = m_session->stage();
     m_playPause->setEnabled(m_session->active() || (stage == PlaybackStage::Stopped && !URL().isEmpty()));
     const bool showPlay = m_session->paused() || stage == PlaybackStage::Stopped;
-    m_playPause->setIcon(lightIcon(style(), showPlay ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    m_playPause->setIcon(barIcon(showPlay ? BarIcon::Play : BarIcon::Pause, kBarText));
     m_playPause->setToolTip(showPlay ? QStringLiteral("播放") : QStringLiteral("暂停"));
     m_stop->setEnabled(m_session->active());
-    m_muteButton->setIcon(lightIcon(style(), m_muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    m_muteButton->setIcon(barIcon(m_muted ? BarIcon::Muted : BarIcon::Volume, kBarText));
 }
 
 void MediaPlayer::setMuted(bool muted)

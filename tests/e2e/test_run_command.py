@@ -63,8 +63,15 @@ def check_identity(wid):
     names = re.findall(r'"([^"]*)"', wm_class)
     check(len(names) == 2 and names[1] == startup_wm_class(),
           f"WM_CLASS {names} does not match the desktop entry's StartupWMClass {startup_wm_class()!r}")
-    icon = subprocess.run(["xprop", "-len", "100000000", "-id", wid, "_NET_WM_ICON"], capture_output=True, text=True).stdout
-    sizes = {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", icon) if w == h}
+    # The icon is set right after the window's first paint.
+    deadline = time.monotonic() + 20
+    while True:
+        icon = subprocess.run(["xprop", "-len", "100000000", "-id", wid, "_NET_WM_ICON"],
+                              capture_output=True, text=True).stdout
+        sizes = {int(w) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", icon) if w == h}
+        if sizes == ICON_SIZES or time.monotonic() > deadline:
+            break
+        time.sleep(0.1)
     check(sizes == ICON_SIZES, f"window icon sizes {sorted(sizes)}, expected {sorted(ICON_SIZES)}")
 
 

@@ -72,7 +72,11 @@ class TestForm5 : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // The program's fonts, whose metrics the control bar's rows are laid out for.
-    void initTestCase() { processsetup::afterApplication(); }
+    void initTestCase()
+    {
+        processsetup::afterApplication();
+        processsetup::setApplicationIcon();
+    }
     void controlBarKeepsClearOfTheLink();
     void init();
     void cleanup();
