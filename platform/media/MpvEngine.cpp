@@ -113,7 +113,7 @@ void MpvEngine::enter(Stage next)
     case Stage::LookingUp:
         // Whatever plays now is over: none of its reports may pass for the new stream's.
         m_firstEntry = m_lastEntry = -1;
-        mpv_command_string(m_core->handle(), mpvnames::Stop);
+        stopCore();
         break;
     case Stage::Opening:
         m_logWait.stop();
@@ -240,26 +240,27 @@ void MpvEngine::loadForm()
     }
     const char* args[] = {mpvnames::LoadFile, target.constData(), mpvnames::Replace,
                           options.isEmpty() ? nullptr : options.constData(), nullptr};
-    mpv_node result{};
     m_firstEntry = m_lastEntry = -1;
-    // The reply names the new playlist entry; events of any other entry are stale.
-    if (mpv_command_ret(m_core->handle(), args, &result) >= 0 && result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i)
-            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0
-                && result.u.list->values[i].format == MPV_FORMAT_INT64)
-                m_firstEntry = m_lastEntry = result.u.list->values[i].u.int64;
-        mpv_free_node_contents(&result);
-        return;
-    }
-    // Reported from the event loop, as every other outcome, never inside open().
-    const quint64 generation = m_generation;
-    QMetaObject::invokeMethod(
-        this,
-        [this, generation] {
-            if (generation == m_generation && m_stage == Stage::Opening)
-                attemptFailed(PlaybackFailure::Other, QStringLiteral("the engine refused the address"), true);
-        },
-        Qt::QueuedConnection);
+    // Sent without waiting for the core, which may itself be waiting for this thread to render a
+    // picture. The reply names the new playlist entry (events of any other entry are stale until
+    // then) or says the address was refused; either comes from the event loop, never inside open().
+    const quint64 load = ++m_load;
+    if (mpv_command_async(m_core->handle(), load, args) < 0)
+        QMetaObject::invokeMethod(
+            this, [this, load] { loadRefused(load); }, Qt::QueuedConnection);
+}
+
+// Asked without waiting, for the reason loads are.
+void MpvEngine::stopCore()
+{
+    const char* args[] = {mpvnames::Stop, nullptr};
+    mpv_command_async(m_core->handle(), 0, args);
+}
+
+void MpvEngine::loadRefused(quint64 load)
+{
+    if (load == m_load && m_stage == Stage::Opening)
+        attemptFailed(PlaybackFailure::Other, QStringLiteral("the engine refused the address"), true);
 }
 
 void MpvEngine::stop()
@@ -267,7 +268,7 @@ void MpvEngine::stop()
     abortLookup();
     ++m_generation;
     enter(Stage::Idle);
-    mpv_command_string(m_core->handle(), mpvnames::Stop);
+    stopCore();
 }
 
 void MpvEngine::setFlag(const char* name, bool value)
@@ -322,6 +323,11 @@ void MpvEngine::handleEvent(const mpv_event& event)
             MpvCore::noAudioDeviceFound();
             mpv_set_option_string(m_core->handle(), mpvnames::AudioOutput, "null");
         }
+        // The core's video output gave up waiting for this thread to draw a picture (it waits
+        // 200 ms): this thread was held up, by the core itself when it was asked something and
+        // waited for. Said, so such a stall is seen.
+        if (std::strstr(msg->text, "not being called or stuck"))
+            qWarning("lumivo: the playback engine waited for its picture to be drawn");
         if (inFlight()) {
             m_log << QString::fromUtf8(msg->prefix) + QStringLiteral(": ") + QString::fromUtf8(msg->text).trimmed();
             if (m_log.size() > MaxLogLines)
@@ -335,13 +341,32 @@ void MpvEngine::handleEvent(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         if (m_stage == Stage::Opening && ours(m_startedEntry)) {
             enter(Stage::Loaded);
-            // A title the stream named before it counted as loaded was not reported then.
-            if (char* title = mpv_get_property_string(m_core->handle(), mpvnames::IcyTitle)) {
-                reportTitle(title);
-                mpv_free(title);
-            }
+            // A title the stream named before it counted as loaded was not reported then. Asked
+            // without waiting: the core is about to set up the picture, which waits for this
+            // thread to render, so a call that waits for the core here would stall both.
+            mpv_get_property_async(m_core->handle(), m_generation, mpvnames::IcyTitle, MPV_FORMAT_STRING);
         }
         break;
+    case MPV_EVENT_COMMAND_REPLY: {
+        if (event.reply_userdata != m_load || m_stage != Stage::Opening)
+            break; // an earlier load, or a command that is not a load
+        const mpv_node& result = static_cast<const mpv_event_command*>(event.data)->result;
+        if (event.error < 0 || result.format != MPV_FORMAT_NODE_MAP) {
+            loadRefused(m_load);
+            break;
+        }
+        for (int i = 0; i < result.u.list->num; ++i)
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0
+                && result.u.list->values[i].format == MPV_FORMAT_INT64)
+                m_firstEntry = m_lastEntry = result.u.list->values[i].u.int64;
+        break;
+    }
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto* prop = static_cast<const mpv_event_property*>(event.data);
+        if (event.error >= 0 && event.reply_userdata == m_generation && prop->format == MPV_FORMAT_STRING && prop->data)
+            reportTitle(*static_cast<char**>(prop->data));
+        break;
+    }
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_stage == Stage::Loaded)
             enter(Stage::Playing);
@@ -497,7 +522,7 @@ void MpvEngine::watchdogFired()
     const bool lookingUp = m_stage == Stage::LookingUp;
     abortLookup();
     // Some servers accept and never answer; the engine would wait for ever.
-    mpv_command_string(m_core->handle(), mpvnames::Stop);
+    stopCore();
     m_firstEntry = m_lastEntry = -1;
     // A name that never answered will not answer another form of the address either.
     attemptFailed(PlaybackFailure::TimedOut, QStringLiteral("no answer in time"), lookingUp);

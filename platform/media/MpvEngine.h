@@ -78,6 +78,8 @@ private:
     void beginAttempt(const QUrl& url, Form form);
     void releaseHandover();
     void reportTitle(const char* raw);
+    void loadRefused(quint64 load);
+    void stopCore();
     bool ours(qint64 entryId) const { return entryId >= m_firstEntry && entryId <= m_lastEntry; }
     bool inFlight() const { return m_stage != Stage::Idle; }
     bool playedToTheEnd() const;
@@ -92,6 +94,7 @@ private:
     QTimer m_logWait;  // the reason's log lines may come just after the failure
     int m_lookupId = -1;
     quint64 m_generation = 0; // bumped by every open and stop: late answers of older ones are dropped
+    quint64 m_load = 0;       // bumped by every load handed to the core: its reply is matched by it
 
     // The attempt in flight.
     QUrl m_requested;
