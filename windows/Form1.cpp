@@ -140,6 +140,7 @@ void Form1::createControls()
             [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
     connect(TreeView1, &QTreeWidget::itemEntered, this,
             [this](QTreeWidgetItem* item) { TreeView1_NodeSelect(item ? TreeView::nodeOf(item) : TreeNode{}); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this] { TreeView1_Expand(); });
 
     Bd5 = place(strip(this), "Bd5", {152, 45, 7, 488});
     ImageB = place(skinImage(Bd5, "Image4"), "ImageB", {-60, 1740, 300, 750}, Unit::Twips);
@@ -269,6 +270,9 @@ void Form1::TreeView1_NodeSelect(const TreeNode& node)
     const QString* url = StreamTable::find(node.Key);
     wmp1->prefetch(url ? *url : QString());
 }
+
+// A group of channels opened: a channel is likely to be chosen soon.
+void Form1::TreeView1_Expand() { wmp1->expectPlayback(); }
 
 void Form1::TreeView1_NodeClick(const TreeNode& node)
 {

@@ -101,6 +101,7 @@ public:
 
     void TreeView1_NodeClick(const TreeNode& node);
     void TreeView1_NodeSelect(const TreeNode& node);
+    void TreeView1_Expand();
     // The player's and the tree's mouse events (Form1Events.cpp).
     void wmp1_MouseDown();
     void wmp1_MouseMove();

@@ -91,9 +91,9 @@ MediaPlayer::MediaPlayer(const Settings& settings, QWidget* parent, const Playba
     m_session->setAutoStart(m_settings.autoStart);
     m_prefetchDwell.setSingleShot(true);
     m_prefetchDwell.setInterval(PrefetchDwellMs);
-    connect(&m_prefetchDwell, &QTimer::timeout, this, [this, realEngine = !engines] {
-        if (realEngine)
-            preparePlaybackEngine();
+    m_realEngine = !engines;
+    connect(&m_prefetchDwell, &QTimer::timeout, this, [this] {
+        expectPlayback();
         m_session->prefetch(m_prefetchUrl);
     });
 
@@ -358,6 +358,12 @@ bool MediaPlayer::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MediaPlayer::expectPlayback()
+{
+    if (m_realEngine)
+        preparePlaybackEngine();
 }
 
 void MediaPlayer::prefetch(const QString& url)

@@ -48,6 +48,9 @@ public:
     // another URL, or an empty one, drops what was fetched ahead.
     void prefetch(const QString& url);
     static constexpr int PrefetchDwellMs = 150;
+    // Something is likely to be played soon (the user opened a group of channels): the playback
+    // engine starts loading now, beside the window, so a quick first click does not wait for it.
+    void expectPlayback();
     QString URL() const { return m_session->URL(); }
 
     const Settings& settings() const { return m_settings; }
@@ -112,6 +115,7 @@ private:
     QBoxLayout* m_fullTop = nullptr;  // full bar: the position row
     QBoxLayout* m_fullRows = nullptr; // full bar: its three rows
     bool m_muted = false;
-    QTimer m_prefetchDwell; // a selection only passing over a channel fetches nothing
+    bool m_realEngine = false; // not a test's double: the engine's module is ours to load
+    QTimer m_prefetchDwell;    // a selection only passing over a channel fetches nothing
     QString m_prefetchUrl;
 };

@@ -1,7 +1,8 @@
 """A channel plays end to end: the player against a local content server whose playlists name
 an FFmpeg test stream. Keyboard only after one click: expand the category, Enter on the channel.
 A region node and a channel without a stream change nothing. At rest after start the playback
-engine's libraries are not in the process (the web engine's are); the first Return brings them."""
+engine's libraries are not in the process (the web engine's are); opening a group of channels
+brings them."""
 
 import os
 import sys
@@ -40,7 +41,10 @@ def test():
         # Focus the tree on its first row ("中央电视台"), then the keyboard does the rest.
         click(x + 40, y + 54)
         time.sleep(0.5)
-        keys(wid, "Right", "Down", "Return")
+        # Opening a group of channels says a channel is about to be chosen: the engine comes in.
+        keys(wid, "Right")
+        wait_for(lambda: mapped(player.pid, "libmpv"), 30, "the playback engine loaded once a group was opened")
+        keys(wid, "Down", "Return")
         wait_for(lambda: "/asx/cctv/cctv1.asx" in server.requests, 15, "the CCTV-1 playlist request")
         wait_for(lambda: "/stream/test.ts" in server.requests, 15, "the stream request")
         # The player's picture beside the ad panel.
