@@ -250,7 +250,8 @@ void MpvEngine::loadForm()
             this, [this, load] { loadRefused(load); }, Qt::QueuedConnection);
 }
 
-// Asked without waiting, for the reason loads are.
+// Asked without waiting, for the reason loads are: while the core opens a stream it may be waiting
+// for this thread to render, and anything asked of it that waits for its answer stalls both.
 void MpvEngine::stopCore()
 {
     const char* args[] = {mpvnames::Stop, nullptr};
@@ -321,7 +322,9 @@ void MpvEngine::handleEvent(const mpv_event& event)
         // the rest of the process skips the probing.
         if (std::strstr(msg->text, "Could not open/initialize audio device") && !MpvCore::audioDeviceMissing()) {
             MpvCore::noAudioDeviceFound();
-            mpv_set_option_string(m_core->handle(), mpvnames::AudioOutput, "null");
+            // Without waiting: the core is in the middle of an open (see stopCore).
+            const char* none = "null";
+            mpv_set_property_async(m_core->handle(), 0, mpvnames::AudioOutput, MPV_FORMAT_STRING, &none);
         }
         // The core's video output gave up waiting for this thread to draw a picture (it waits
         // 200 ms): this thread was held up, by the core itself when it was asked something and
