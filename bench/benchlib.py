@@ -92,14 +92,37 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         self.server.requests.append((time.monotonic(), self.path))  # when its request line arrived
+        if self.server.delay:
+            time.sleep(self.server.delay)  # a server that far away: every answer starts that much later
+        if self.server.live and self.path.startswith("/stream/"):
+            self.send_live()
+            return
         super().do_GET()
 
+    def send_live(self):
+        """The stream as a live channel sends it: no length, it ends when the connection does."""
+        path = self.translate_path(self.path)
+        try:
+            f = open(path, "rb")
+        except OSError:
+            self.send_error(404)
+            return
+        with f:
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.end_headers()
+            shutil.copyfileobj(f, self.wfile)
 
-def serve(root, port):
+
+def serve(root, port, delay_ms=0, live=False):
+    """Serves `root`; delay_ms holds back every answer (a server that far away), live sends the
+    streams under /stream/ without a length."""
     http.server.ThreadingHTTPServer.allow_reuse_address = True
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=str(root)))
     httpd.daemon_threads = True
     httpd.requests = []
+    httpd.delay = delay_ms / 1000
+    httpd.live = live
     httpd.handle_error = lambda *args: None  # a player closing a connection early is no fault
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     return httpd

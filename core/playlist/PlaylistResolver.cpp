@@ -416,8 +416,9 @@ PlaylistResolver::PlaylistResolver(QObject* parent) : QObject(parent), m_pool(ne
 {
     m_aheadStreamExpiry.setSingleShot(true);
     connect(&m_aheadStreamExpiry, &QTimer::timeout, this, [this] {
-        if (m_aheadOutcome && m_aheadOutcome->stream)
-            dropAhead();
+        for (Ahead& ahead : m_ahead)
+            if (ahead.outcome && ahead.outcome->stream)
+                ahead.drop();
     });
 }
 
@@ -445,22 +446,26 @@ std::optional<PlaylistResolver::Outcome> outcomeWithoutFetch(const QUrl& url)
 void PlaylistResolver::resolve(const QUrl& url)
 {
     cancel();
-    if (m_ahead && m_ahead->m_url == url) {
-        m_state = std::exchange(m_ahead, nullptr); // carries on; its end is now reported
-        return;
-    }
-    m_state = new State(this, url);
-    if (m_aheadOutcome && m_aheadOutcome->url == url) {
-        // A stream's answer held ahead is good while its connection is: one the server has ended
-        // is asked for anew.
-        const bool fresh = m_aheadAge.isValid() && m_aheadAge.elapsed() < m_limits.aheadFreshMs
-                           && (!m_aheadOutcome->stream || m_aheadOutcome->stream->connected());
-        const Outcome ahead = *m_aheadOutcome;
-        dropAhead(); // used once: the same address again is fetched anew
-        if (fresh) {
-            m_state->finishSoon(ahead);
+    for (Ahead& ahead : m_ahead)
+        if (ahead.state && ahead.state->m_url == url) {
+            m_state = std::exchange(ahead.state, nullptr); // carries on; its end is now reported
             return;
         }
+    m_state = new State(this, url);
+    for (Ahead& ahead : m_ahead) {
+        if (!ahead.outcome || ahead.outcome->url != url)
+            continue;
+        // A stream's answer held ahead is good while its connection is: one the server has ended
+        // is asked for anew.
+        const bool fresh = ahead.age.isValid() && ahead.age.elapsed() < m_limits.aheadFreshMs
+                           && (!ahead.outcome->stream || ahead.outcome->stream->connected());
+        const Outcome outcome = *ahead.outcome;
+        ahead.drop(); // used once: the same address again is fetched anew
+        if (fresh) {
+            m_state->finishSoon(outcome);
+            return;
+        }
+        break;
     }
     if (const auto known = outcomeWithoutFetch(url)) {
         m_state->finishSoon(*known);
@@ -474,28 +479,43 @@ void PlaylistResolver::prefetch(const QUrl& url)
     if (!url.isEmpty() && url == prefetched())
         return;
     dropAhead();
-    if (url.isEmpty() || outcomeWithoutFetch(url))
-        return; // nothing to fetch ahead
-    m_ahead = new State(this, url);
-    m_ahead->start(m_limits);
+    fetchAhead(Selected, url);
 }
 
-QUrl PlaylistResolver::prefetched() const
+void PlaylistResolver::fetchAhead(Slot slot, const QUrl& url)
 {
-    if (m_ahead)
-        return m_ahead->m_url;
-    return m_aheadOutcome ? m_aheadOutcome->url : QUrl();
+    if (url.isEmpty() || outcomeWithoutFetch(url))
+        return; // nothing to fetch ahead
+    m_ahead[slot].state = new State(this, url);
+    m_ahead[slot].state->start(m_limits);
 }
+
+QUrl PlaylistResolver::Ahead::url() const
+{
+    if (state)
+        return state->m_url;
+    return outcome ? outcome->url : QUrl();
+}
+
+void PlaylistResolver::Ahead::drop()
+{
+    outcome.reset(); // a stream's answer held ahead closes with it
+    age.invalidate();
+    if (State* s = std::exchange(state, nullptr)) {
+        s->stop();
+        s->deleteLater();
+    }
+}
+
+QUrl PlaylistResolver::prefetched() const { return m_ahead[Selected].url(); }
+
+QUrl PlaylistResolver::prefetchedStream() const { return m_ahead[FirstStream].url(); }
 
 void PlaylistResolver::dropAhead()
 {
-    m_aheadOutcome.reset(); // a stream's answer held ahead closes with it
-    m_aheadAge.invalidate();
+    for (Ahead& ahead : m_ahead)
+        ahead.drop();
     m_aheadStreamExpiry.stop();
-    if (State* state = std::exchange(m_ahead, nullptr)) {
-        state->stop();
-        state->deleteLater();
-    }
 }
 
 void PlaylistResolver::cancel()
@@ -514,17 +534,26 @@ void PlaylistResolver::stateFinished(State* state, const Outcome& outcome)
         complete(outcome);
         return;
     }
-    if (state != m_ahead)
+    const auto ahead =
+        std::find_if(m_ahead.begin(), m_ahead.end(), [state](const Ahead& a) { return a.state == state; });
+    if (ahead == m_ahead.end())
         return; // a call queued before this resolve ended (or was replaced) has nothing more to say
-    m_ahead = nullptr;
+    ahead->state = nullptr;
     state->stop();
     state->deleteLater();
     // A failure is not kept: the click asks again, and may be luckier.
-    if (outcome.type != Outcome::Type::Failed) {
-        m_aheadOutcome = outcome;
-        m_aheadAge.start();
-        if (outcome.stream)
-            m_aheadStreamExpiry.start(m_limits.aheadStreamFreshMs);
+    if (outcome.type == Outcome::Type::Failed)
+        return;
+    ahead->outcome = outcome;
+    ahead->age.start();
+    if (outcome.stream)
+        m_aheadStreamExpiry.start(m_limits.aheadStreamFreshMs);
+    // The click goes on to the playlist's first stream: that request is made now as well.
+    if (ahead == m_ahead.begin() + Selected && outcome.type == Outcome::Type::Playlist
+        && !m_ahead[FirstStream].url().isValid()) {
+        const QUrl first = outcome.entries.isEmpty() ? outcome.candidates.value(0) : outcome.entries.first().value(0);
+        if (first != outcome.url)
+            fetchAhead(FirstStream, first);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <array>
 #include <optional>
 
 class HttpConnectionPool;
@@ -61,13 +62,17 @@ public:
     bool busy() const;
 
     // Fetches `url` ahead of a resolve that may follow (the channel the user has selected). One
-    // address at a time: another address, or an empty one, drops what was fetched ahead. Nothing
-    // is reported; only a later resolve of the same address uses it. Failures are not kept. A
-    // stream's open answer is kept for the click too, bounded: one address, the handover's
-    // buffer (the server then waits), aheadStreamFreshMs; it never plays by itself.
+    // channel at a time: another address, or an empty one, drops what was fetched ahead. When
+    // `url` is a playlist, the first stream it names is fetched ahead as well (the click asks
+    // for it next); no deeper. Nothing is reported; only a later resolve of the same address
+    // uses it. Failures are not kept. A stream's open answer is kept for the click too, bounded:
+    // one channel, the handover's buffer (the server then waits), aheadStreamFreshMs; it never
+    // plays by itself.
     void prefetch(const QUrl& url);
     QUrl prefetched() const; // the address fetched or being fetched ahead; empty when none
-    bool prefetchReady() const { return m_aheadOutcome.has_value(); } // its outcome has come in
+    bool prefetchReady() const { return m_ahead[Selected].outcome.has_value(); } // its outcome has come in
+    // The first stream of the selected playlist, fetched or being fetched ahead; empty when none.
+    QUrl prefetchedStream() const;
 
 Q_SIGNALS:
     void finished(const PlaylistResolver::Outcome& outcome);
@@ -81,11 +86,21 @@ private:
     void complete(const Outcome& outcome);
     void dropAhead();
 
+    // One address fetched ahead: under way (state), then its outcome until used or too old.
+    struct Ahead
+    {
+        State* state = nullptr;
+        std::optional<Outcome> outcome;
+        QElapsedTimer age;
+        QUrl url() const;
+        void drop();
+    };
+    enum Slot { Selected, FirstStream, Slots }; // the selected address; its playlist's first stream
+    void fetchAhead(Slot slot, const QUrl& url);
+
     Limits m_limits;
     State* m_state = nullptr; // the resolve the caller waits for
-    State* m_ahead = nullptr; // the fetch ahead, while under way
-    std::optional<Outcome> m_aheadOutcome;
-    QElapsedTimer m_aheadAge;
+    std::array<Ahead, Slots> m_ahead;
     QTimer m_aheadStreamExpiry; // lets go of a stream's open answer fetched ahead
     HttpConnectionPool* m_pool = nullptr;
 };

@@ -169,6 +169,7 @@ private Q_SLOTS:
     void streamsAreHandedOver_data();
     void streamsAreHandedOver();
     void streamFetchedAheadIsHandedOverOnce();
+    void fetchAheadFollowsThePlaylistToItsFirstStream();
     void oversizedPlaylistIsNotReadToTheEnd_data();
     void oversizedPlaylistIsNotReadToTheEnd();
     void boundedInTime_data();
@@ -534,6 +535,60 @@ void TestPlaylistResolver::streamFetchedAheadIsHandedOverOnce()
     QTRY_VERIFY_WITH_TIMEOUT(resolver.prefetchReady(), waitMs);
     resolver.prefetch(QUrl());
     QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+}
+
+// A playlist selected before the click has its first stream asked for as well: neither the click
+// nor the step from the playlist to its stream asks anybody. Only the first stream, and only one
+// level deep; moving on lets both go.
+void TestPlaylistResolver::fetchAheadFollowsThePlaylistToItsFirstStream()
+{
+    const auto live = framed(Response::generated(qint64(1) << 30, "video/mp2t"), Response::Framing::CloseDelimited);
+    m_server.route("/chain/first.ts", live);
+    m_server.route("/chain/second.ts", live);
+    m_server.route(
+        "/chain/inner.asx",
+        Response::data("<asx><entry><ref href=\"" + m_server.url("/chain/second.ts").toUtf8() + "\"/></entry></asx>",
+                       "video/x-ms-asf"));
+    const QUrl list(m_server.url("/chain/a.asx")), first(m_server.url("/chain/first.ts"));
+    m_server.route("/chain/a.asx",
+                   Response::data("<asx><entry><ref href=\"" + first.toEncoded() + "\"/></entry><entry><ref href=\""
+                                      + m_server.url("/chain/second.ts").toUtf8() + "\"/></entry></asx>",
+                                  "video/x-ms-asf"));
+    PlaylistResolver resolver;
+    resolver.prefetch(list);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/chain/first.ts") == 1 && m_server.openConnections() == 1, waitMs);
+    QCOMPARE(resolver.prefetchedStream(), first);
+
+    const Outcome playlist = resolveOnce(resolver, list);
+    QCOMPARE(playlist.type, Outcome::Type::Playlist);
+    QCOMPARE(playlist.candidates.value(0), first);
+    Outcome stream = resolveOnce(resolver, first);
+    QCOMPARE(stream.type, Outcome::Type::Stream);
+    QVERIFY(stream.stream);
+    QCOMPARE(m_server.requestCount("/chain/a.asx"), 1);
+    QCOMPARE(m_server.requestCount("/chain/first.ts"), 1);
+    QCOMPARE(m_server.requestCount("/chain/second.ts"), 0);
+    QVERIFY(readOnAnotherThread(stream.stream->buffer(), 4096) == LocalHttpServer::generatedBytes(0, 4096));
+    stream.stream.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+
+    // The selection moves before the click: the stream's held answer closes with the playlist.
+    resolver.prefetch(list);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/chain/first.ts") == 2 && m_server.openConnections() == 1, waitMs);
+    resolver.prefetch(QUrl());
+    QVERIFY(resolver.prefetchedStream().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, waitMs);
+
+    // A playlist naming another playlist first: that one is fetched ahead, what it names is not.
+    m_server.route(
+        "/chain/outer.asx",
+        Response::data("<asx><entry><ref href=\"" + m_server.url("/chain/inner.asx").toUtf8() + "\"/></entry></asx>",
+                       "video/x-ms-asf"));
+    resolver.prefetch(QUrl(m_server.url("/chain/outer.asx")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requestCount("/chain/inner.asx"), 1, waitMs);
+    QTest::qWait(200);
+    QCOMPARE(m_server.requestCount("/chain/second.ts"), 0);
+    QCOMPARE(m_server.openConnections(), 0);
 }
 
 void TestPlaylistResolver::oversizedPlaylistIsNotReadToTheEnd_data()
