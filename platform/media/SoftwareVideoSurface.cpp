@@ -5,6 +5,7 @@
 #include <mpv/render.h>
 
 #include <QPainter>
+#include <QPaintEvent>
 
 SoftwareVideoSurface::SoftwareVideoSurface(std::shared_ptr<MpvCore> core, QWidget* parent) : QWidget(parent)
 {
@@ -69,13 +70,21 @@ void SoftwareVideoSurface::renderFrame(Render why)
         Q_EMIT m_notifier.frameRendered();
 }
 
-void SoftwareVideoSurface::paintEvent(QPaintEvent*)
+void SoftwareVideoSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // The image is the widget's size in device pixels, picture and bars included: drawn 1:1.
     if (m_frame.isNull()
         || m_frame.size() != QSize(qRound(width() * devicePixelRatioF()), qRound(height() * devicePixelRatioF())))
         painter.fillRect(rect(), Qt::black);
-    if (!m_frame.isNull())
+    if (m_frame.isNull())
+        return;
+    // Drawn rectangle by rectangle of what is to be painted. Whatever covers part of the picture
+    // (the ad panel) leaves a clip of several rectangles, and under such a clip the toolkit copies
+    // the whole image span by span through its thread pool, every frame; under a rectangle it is
+    // one plain copy of the part that shows.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
         painter.drawImage(QPointF(0, 0), m_frame);
+    }
 }

@@ -1,6 +1,6 @@
 """The picture keeps its shape and leaves nothing behind, measured on screen grabs of the real
-player: a 16:9 stream of one known colour is drawn 16:9 with black bars in the normal view and in
-full screen, an anamorphic 720x576 stream flagged 16:9 is drawn 16:9 too, and the picture area
+player: a 16:9 stream of one known colour shows on both sides of the ad panel that covers its
+middle, and is drawn 16:9 with black bars in the normal view and in full screen, an anamorphic 720x576 stream flagged 16:9 is drawn 16:9 too, and the picture area
 turns black on an audio-only channel, after a failed channel and after Stop."""
 
 import os
@@ -121,13 +121,25 @@ def test():
         time.sleep(1)
         window = window_geometry(wid)
         x, y = window[0], window[1]
-        # The ad panel off ("关"), so the whole picture shows.
-        click(x + 240, y + 41)
         click(x + 40, y + 54)
         time.sleep(0.5)
         keys(wid, "Right", "Down", "Return")
         wait_for(lambda: "/stream/wide.ts" in server.requests, 15, "the 16:9 stream")
         rect = player_rect(window)
+
+        # The ad panel on, as at start: it covers the middle of the picture, which shows on both
+        # sides of it (drawn part by part around the panel).
+        def beside_panel():
+            middle = grab(*rect)[rect[3] // 2]
+            return is_colour(middle[5]) and is_colour(middle[-5]) and not is_colour(middle[rect[2] // 2])
+
+        wait_for(beside_panel, 20, "the test picture left and right of the ad panel")
+        screenshot(os.path.join(OUT, "picture-beside-panel.png"))
+
+        # The ad panel off ("关"), so the whole picture shows; the channel clicked again gives the
+        # tree the keys back.
+        click(x + 240, y + 41)
+        click(x + 80, y + 68)
         wait_for(lambda: picture_box(grab(*rect)), 20, "the test picture in the player area")
         time.sleep(1)
         screenshot(os.path.join(OUT, "picture-normal.png"))
